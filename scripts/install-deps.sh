@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# Installs, from Debian 12 packages, whatever the build, the demo and the tests need and the
+# machine does not have yet. Safe to run again: packages already present are skipped.
+set -euo pipefail
+
+packages=(
+  cmake g++ make pkg-config
+  qt6-base-dev qt6-base-dev-tools libqt6sql6-mysql qt6-webengine-dev qt6-svg-dev
+  libcurl4-openssl-dev libsimpleini-dev libgtest-dev
+  mariadb-server mariadb-client
+  dovecot-pop3d python3-aiosmtpd python3-pyftpdlib
+  xvfb xauth fonts-dejavu-core procps
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  status=$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null || true)
+  [[ $status == "install ok installed" ]] || missing+=("$p")
+done
+
+if ((${#missing[@]} == 0)); then
+  echo "install-deps: everything is already installed"
+  exit 0
+fi
+
+sudo=""
+if ((EUID != 0)); then sudo="sudo"; fi
+
+echo "install-deps: installing ${missing[*]}"
+# The packages' own services (MariaDB, dovecot) must not start system-wide: the dev stack runs
+# private instances. policy-rc.d tells the maintainer scripts not to start anything.
+policy=/usr/sbin/policy-rc.d
+own_policy=0
+if [[ ! -e $policy ]]; then
+  printf '#!/bin/sh\nexit 101\n' | $sudo tee "$policy" >/dev/null
+  $sudo chmod 755 "$policy"
+  own_policy=1
+fi
+cleanup() { if ((own_policy)); then $sudo rm -f "$policy"; fi; }
+trap cleanup EXIT
+
+export DEBIAN_FRONTEND=noninteractive
+$sudo apt-get update -qq
+$sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"

@@ -1,0 +1,117 @@
+#include "data/DB_uteis.h"
+
+#include "platform/db/db_connection.h"
+#include "platform/db/read_only_query.h"
+#include "platform/db/script_runner.h"
+#include "platform/db/sql_text.h"
+#include "platform/deployment.h"
+#include "platform/dialogs.h"
+#include "platform/errors.h"
+#include "platform/ini/ini_file.h"
+
+#include <QCollator>
+#include <QLocale>
+
+QString LeIni(const QString &file, const QString &section, const QString &key)
+{
+    return IniFile(file).value(section, key, key);
+}
+
+void GravaIni(const QString &file, const QString &section, const QString &key, const QString &value)
+{
+    IniFile ini(file);
+    ini.setValue(section, key, value);
+    ini.save();
+}
+
+QString ComPontoEVirgula(const QString &statement)
+{
+    return statement.contains(u';') ? statement : statement + u';';
+}
+
+bool DBUteis::ExecutaSQL(DbConnection &connection, const QString &statement)
+{
+    try {
+        ScriptRunner(connection).run(ComPontoEVirgula(statement));
+        return true;
+    } catch (const AppError &e) {
+        m_dialogs.plain(e.message());
+        return false;
+    }
+}
+
+bool DBUteis::AbreConsulta(ReadOnlyQuery &query, const QString &statement)
+{
+    try {
+        query.open(ComPontoEVirgula(statement));
+        return !query.isEmpty();
+    } catch (const AppError &e) {
+        query.close();
+        m_dialogs.plain(e.message());
+        return false;
+    }
+}
+
+QString DBUteis::BuscaCampo(DbConnection &connection, const QString &column, const QString &table,
+                            const QString &keyColumns, const QString &keyValues)
+{
+    try {
+        const QStringList columns = keyColumns.split(u'|');
+        const QStringList values = keyValues.split(u'|');
+        QString condition = QStringLiteral(" Where ");
+        for (qsizetype i = 0; i < columns.size(); ++i) {
+            if (i > 0)
+                condition += QStringLiteral(" AND ");
+            condition += columns.at(i) + QStringLiteral(" = ") + Aspas(values.value(i));
+        }
+        ReadOnlyQuery query(connection);
+        query.open(QStringLiteral("Select ") + column + QStringLiteral(" from ") + table + condition);
+        if (query.isEmpty())
+            return QStringLiteral("NÃO INFORMADO");
+        return query.field(column).asString();
+    } catch (const AppError &e) {
+        m_dialogs.plain(e.message());
+        return {};
+    }
+}
+
+ConnectionSettings DBUteis::contaAplicativo(const QString &host, const QString &database) const
+{
+    ConnectionSettings s;
+    s.host = host;
+    s.port = m_deployment.bancoPorta;
+    s.database = database;
+    s.user = QStringLiteral("aplicativo");
+    s.password = m_deployment.aplicativoSenha;
+    s.connectTimeoutSeconds = m_deployment.bancoTempoLimite;
+    s.readTimeoutSeconds = m_deployment.consultaTempoLimite;
+    return s;
+}
+
+ListaCombo DBUteis::PreencheCombo(const QString &host, const QString &database, const QString &statement,
+                                  const QString &column)
+{
+    DbConnection connection;
+    connection.configure(contaAplicativo(host, database));
+    connection.connect();
+
+    ReadOnlyQuery query(connection);
+    AbreConsulta(query, statement);
+
+    ListaCombo lista;
+    lista.texto = query.field(column).asString();  // the first row in the server's order
+
+    QCollator collator(QLocale(QLocale::Portuguese, QLocale::Brazil));
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    for (int row = 0; row < query.rowCount(); ++row) {
+        const QString value = Field::textOf(query.value(row, query.columnIndex(column)));
+        const bool known = std::any_of(lista.itens.cbegin(), lista.itens.cend(), [&](const QString &item) {
+            return item.compare(value, Qt::CaseInsensitive) == 0;
+        });
+        if (!known)
+            lista.itens << value;
+    }
+    std::stable_sort(lista.itens.begin(), lista.itens.end(),
+                     [&](const QString &a, const QString &b) { return collator.compare(a, b) < 0; });
+    return lista;
+}

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+
+// The modal message boxes the program shows. The windows use the Qt implementation; tests script
+// the answers. Everything that talks to the operator goes through here, so logic that shows a
+// message never needs a widget.
+class DialogService {
+public:
+    virtual ~DialogService() = default;
+
+    // Box captioned "Information" with an OK button.
+    virtual void information(const QString &text) = 0;
+    // Box captioned "Confirm" with Yes and No; true only for Yes.
+    virtual bool confirm(const QString &text) = 0;
+    // Box captioned with the application's title and an OK button; used for error texts.
+    virtual void plain(const QString &text) = 0;
+};

@@ -1,0 +1,214 @@
+#include "data/DB_uteis.h"
+#include "data/dados.h"
+#include "platform/db/db_connection.h"
+#include "platform/db/read_only_query.h"
+#include "platform/db/sql_text.h"
+#include "platform/errors.h"
+#include "scripted_dialogs.h"
+#include "test_database.h"
+
+#include <QElapsedTimer>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// A scratch database of the tests' own, written through the admin account.
+class DbHelpers : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        db.exec(u"CREATE DATABASE IF NOT EXISTS servico_teste CHARACTER SET utf8mb4;"
+                "DROP TABLE IF EXISTS servico_teste.eco;"
+                "CREATE TABLE servico_teste.eco (id INT AUTO_INCREMENT PRIMARY KEY, texto TEXT,"
+                " grupo VARCHAR(10), codigo VARCHAR(10)) ENGINE=InnoDB;"_s);
+        connection.configure(TestDatabase::admin(u"servico_teste"_s));
+        connection.connect();
+    }
+
+    TestDatabase db;
+    ScriptedDialogs dialogs;
+    Deployment deployment = testDeployment();
+    DBUteis uteis{dialogs, deployment};
+    DbConnection connection;
+
+    static Deployment testDeployment()
+    {
+        Deployment d = Deployment::compiledDefaults();
+        d.bancoPorta = TestDatabase::port();
+        return d;
+    }
+};
+
+} // namespace
+
+TEST_F(DbHelpers, ExecutaSQLAppendsTheSemicolonOnlyWhenNoneIsThere)
+{
+    EXPECT_EQ(ComPontoEVirgula(u"UPDATE t SET a = 1"_s), u"UPDATE t SET a = 1;"_s);
+    EXPECT_EQ(ComPontoEVirgula(u"UPDATE t SET a = \";\""_s), u"UPDATE t SET a = \";\""_s);
+
+    EXPECT_TRUE(uteis.ExecutaSQL(connection, u"INSERT INTO eco (texto) VALUES (\"sem\")"_s));
+    // Two statements in one text both run; a ";" inside a value never cuts it.
+    EXPECT_TRUE(uteis.ExecutaSQL(connection,
+                                 u"INSERT INTO eco (texto) VALUES (\"a;b\"); INSERT INTO eco (texto) VALUES ('c')"_s));
+    EXPECT_TRUE(dialogs.shown().isEmpty()) << dialogs.texts().join(u'\n').toStdString();
+    EXPECT_EQ(db.rows(u"SELECT texto FROM servico_teste.eco ORDER BY id"_s),
+              (QList<QVariantList>{{u"sem"_s}, {u"a;b"_s}, {u"c"_s}}));
+}
+
+TEST_F(DbHelpers, ExecutaSQLShowsTheServersRefusalAndSaysItDidNotRun)
+{
+    EXPECT_FALSE(uteis.ExecutaSQL(connection, u"INSERT INTO nao_existe (x) VALUES (1)"_s));
+    ASSERT_EQ(dialogs.shown().size(), 1);
+    EXPECT_EQ(dialogs.shown().first().kind, ScriptedDialogs::Kind::Plain);
+    EXPECT_EQ(dialogs.shown().first().text, u"Table 'servico_teste.nao_existe' doesn't exist"_s);
+}
+
+TEST_F(DbHelpers, QuotedValuesComeBackUnchanged)
+{
+    const QStringList values = {u"O\"Brien \\ ; -- x"_s, u"d'Ávila\r\n\tção"_s, u"\\\"; DROP TABLE eco; --"_s,
+                                QString(QChar(0x1A)) + u"fim"_s, QString()};
+    for (const QString &v : values)
+        ASSERT_TRUE(uteis.ExecutaSQL(connection, u"INSERT INTO eco (texto) VALUES ("_s + Aspas(v) + u")"_s));
+    ReadOnlyQuery query(connection);
+    ASSERT_TRUE(uteis.AbreConsulta(query, u"SELECT texto FROM eco ORDER BY id"_s));
+    ASSERT_EQ(query.rowCount(), values.size());
+    for (int i = 0; i < values.size(); ++i) {
+        query.moveTo(i);
+        EXPECT_EQ(query.field(u"TEXTO"_s).asString(), values.at(i)) << i;
+    }
+    EXPECT_TRUE(dialogs.shown().isEmpty()) << dialogs.texts().join(u'\n').toStdString();
+}
+
+TEST_F(DbHelpers, AbreConsultaTellsRowsFromEmptyFromFailed)
+{
+    db.exec(u"INSERT INTO servico_teste.eco (texto) VALUES ('um'), ('dois')"_s);
+    ReadOnlyQuery query(connection);
+
+    EXPECT_TRUE(uteis.AbreConsulta(query, u"SELECT texto FROM eco ORDER BY id"_s));
+    EXPECT_EQ(query.statement(), u"SELECT texto FROM eco ORDER BY id;"_s);
+    EXPECT_EQ(query.currentRow(), 0);
+    EXPECT_EQ(query.field(u"texto"_s).asString(), u"um"_s);
+
+    EXPECT_FALSE(uteis.AbreConsulta(query, u"SELECT texto FROM eco WHERE id < 0"_s));
+    EXPECT_TRUE(query.isOpen()) << "an empty result leaves the query open";
+    EXPECT_EQ(query.rowCount(), 0);
+    EXPECT_EQ(query.field(u"texto"_s).asString(), QString()) << "fields of an empty result read empty";
+    EXPECT_TRUE(dialogs.shown().isEmpty());
+
+    EXPECT_FALSE(uteis.AbreConsulta(query, u"SELECT nada FROM eco"_s));
+    EXPECT_FALSE(query.isOpen()) << "a failed statement leaves the query closed";
+    EXPECT_EQ(dialogs.texts(ScriptedDialogs::Kind::Plain), QStringList{u"Unknown column 'nada' in 'field list'"_s});
+    EXPECT_THROW(query.field(u"texto"_s), DbError) << "reading a closed query is an error of its own";
+}
+
+TEST_F(DbHelpers, BuscaCampoMatchesEveryKeyPair)
+{
+    db.exec(u"INSERT INTO servico_teste.eco (texto, grupo, codigo) VALUES"
+            " ('primeiro', 'A', '1'), ('segundo', 'A', '2'), ('aspas', 'O\"B', '3')"_s);
+    EXPECT_EQ(uteis.BuscaCampo(connection, u"texto"_s, u"eco"_s, u"codigo"_s, u"2"_s), u"segundo"_s);
+    EXPECT_EQ(uteis.BuscaCampo(connection, u"texto"_s, u"eco"_s, u"grupo|codigo"_s, u"A|1"_s), u"primeiro"_s);
+    EXPECT_EQ(uteis.BuscaCampo(connection, u"texto"_s, u"eco"_s, u"grupo"_s, u"O\"B"_s), u"aspas"_s);
+    EXPECT_EQ(uteis.BuscaCampo(connection, u"texto"_s, u"eco"_s, u"grupo|codigo"_s, u"A|3"_s), u"NÃO INFORMADO"_s);
+    EXPECT_TRUE(dialogs.shown().isEmpty());
+
+    EXPECT_EQ(uteis.BuscaCampo(connection, u"texto"_s, u"eco"_s, u"coluna_errada"_s, u"1"_s), QString());
+    EXPECT_EQ(dialogs.texts(), QStringList{u"Unknown column 'coluna_errada' in 'where clause'"_s});
+}
+
+TEST_F(DbHelpers, PreencheComboSortsAndDropsRepeatsButKeepsTheFirstRowAsText)
+{
+    const QString host = TestDatabase::host();
+    ListaCombo lista = uteis.PreencheCombo(
+        host, u"zelmor"_s, u"SELECT 'b' AS valor UNION ALL SELECT 'A' UNION ALL SELECT 'a'"_s, u"valor"_s);
+    EXPECT_EQ(lista.itens, (QStringList{u"A"_s, u"b"_s}));
+    EXPECT_EQ(lista.texto, u"b"_s);
+
+    lista = uteis.PreencheCombo(host, u"zelmor"_s,
+                                u"SELECT 'Érica' AS v UNION ALL SELECT 'Zé' UNION ALL SELECT 'Ana'"_s, u"v"_s);
+    EXPECT_EQ(lista.itens, (QStringList{u"Ana"_s, u"Érica"_s, u"Zé"_s})) << "accents sort with their letter";
+
+    lista = uteis.PreencheCombo(host, u"zelmor"_s, u"SELECT 'x' AS v FROM DUAL WHERE 1 = 0"_s, u"v"_s);
+    EXPECT_TRUE(lista.itens.isEmpty());
+    EXPECT_EQ(lista.texto, QString());
+    EXPECT_TRUE(dialogs.shown().isEmpty());
+}
+
+TEST_F(DbHelpers, PreencheComboPassesItsErrorsOn)
+{
+    EXPECT_THROW(uteis.PreencheCombo(TestDatabase::host(), u"zelmor"_s, u"SELECT nada FROM sys_configura"_s, u"nada"_s),
+                 DbError);
+    EXPECT_EQ(dialogs.texts().size(), 1) << "the failed statement is shown once by AbreConsulta";
+
+    deployment.aplicativoSenha = u"errada"_s;
+    try {
+        uteis.PreencheCombo(TestDatabase::host(), u"zelmor"_s, u"SELECT 1 AS v"_s, u"v"_s);
+        FAIL() << "a refused account must throw";
+    } catch (const DbError &e) {
+        EXPECT_TRUE(e.message().startsWith(u"Access denied for user 'aplicativo'"_s)) << e.what();
+        EXPECT_FALSE(e.message().contains(u"errada"_s)) << "no password in messages";
+    }
+}
+
+TEST_F(DbHelpers, ManutencaoIsOnOnlyForACapitalS)
+{
+    ScriptedDialogs dmDialogs;
+    DMDados dm(dmDialogs);
+    dm.ZConnectionMySQL.configure(TestDatabase::account(u"zelmor"_s, u"zelmor"_s));
+    const struct {
+        const char16_t *rows;
+        bool expected;
+    } cases[] = {{u"('S')", true}, {u"('s')", false}, {u"('N')", false}, {nullptr, false}};
+    for (const auto &c : cases) {
+        db.exec(u"DELETE FROM zelmor.sys_configura"_s);
+        if (c.rows)
+            db.exec(u"INSERT INTO zelmor.sys_configura (manutencao_prestacao) VALUES "_s + QString::fromUtf16(c.rows));
+        EXPECT_EQ(dm.Manutencao(), c.expected) << (c.rows ? QString::fromUtf16(c.rows).toStdString() : "empty");
+    }
+    EXPECT_TRUE(dmDialogs.shown().isEmpty());
+    db.exec(u"DELETE FROM zelmor.sys_configura; INSERT INTO zelmor.sys_configura (manutencao_prestacao) VALUES ('N')"_s);
+}
+
+TEST(DbConnection, ConnectingToAServerThatNeverAnswersTimesOut)
+{
+    // A listener whose connections are never served: the client waits for a greeting that
+    // never comes, until its time-out.
+    QTcpServer silent;
+    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
+    ConnectionSettings s = TestDatabase::admin();
+    s.port = silent.serverPort();
+    s.connectTimeoutSeconds = 1;
+    s.readTimeoutSeconds = 0;
+    DbConnection connection;
+    connection.configure(s);
+    QElapsedTimer timer;
+    timer.start();
+    EXPECT_THROW(connection.connect(), DbError);
+    EXPECT_LT(timer.elapsed(), 8000);
+    EXPECT_FALSE(connection.isConnected());
+}
+
+TEST(ReadOnlyQuery, ClosesWithItsConnectionAndReconnectsOnOpen)
+{
+    TestDatabase db;
+    DbConnection connection;
+    connection.configure(TestDatabase::account(u"zelmor"_s, u"zelmor"_s));
+    ReadOnlyQuery query(connection);
+    query.open(u"SELECT 1 AS um UNION ALL SELECT 2 UNION ALL SELECT 3"_s);
+    EXPECT_TRUE(connection.isConnected());
+    query.last();
+    EXPECT_EQ(query.field(u"UM"_s).asInteger(), 3);
+    query.next();
+    EXPECT_EQ(query.currentRow(), 2) << "moves stop at the last row";
+    connection.disconnect();
+    EXPECT_FALSE(query.isOpen());
+    query.open(u"SELECT NULL AS n, 2.50 AS d, CAST('2013-03-05 14:07:09' AS DATETIME) AS dt"_s);
+    EXPECT_EQ(query.field(u"n"_s).asString(), QString());
+    EXPECT_EQ(query.field(u"n"_s).asFloat(), 0.0);
+    EXPECT_EQ(query.field(u"d"_s).asString(), u"2.50"_s);
+    EXPECT_DOUBLE_EQ(query.field(u"d"_s).asFloat(), 2.5);
+    EXPECT_EQ(query.field(u"dt"_s).asString(), u"05/03/2013 14:07:09"_s);
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "platform/dialogs.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// A dialog service that records every box instead of showing it and answers confirmations from a
+// script. An unscripted confirmation is answered No and recorded as such.
+class ScriptedDialogs : public DialogService {
+public:
+    enum class Kind { Information, Confirm, Plain };
+    struct Shown {
+        Kind kind;
+        QString text;
+    };
+
+    void information(const QString &text) override;
+    bool confirm(const QString &text) override;
+    void plain(const QString &text) override;
+
+    void answerNext(bool yes) { m_answers << yes; }
+
+    const QList<Shown> &shown() const { return m_shown; }
+    QStringList texts() const;
+    QStringList texts(Kind kind) const;
+    void clear() { m_shown.clear(); }
+
+private:
+    QList<bool> m_answers;
+    QList<Shown> m_shown;
+};
