@@ -1,0 +1,73 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, starts the dev stack with the demo data and runs the
+# program against it; the stack is stopped when the program ends.
+set -euo pipefail
+
+usage() {
+  cat <<'TXT'
+Usage: bash scripts/demo.sh [PROGRAM_ARGS...]
+
+Builds into build/, starts the dev stack with the demo data (base port 23300) in
+build/demo-stack, writes build/bin/servicos.ini pointing at it and runs build/bin/servico
+(under xvfb-run when there is no display). Extra arguments go to the program.
+Sign in with an operator of the list and the password senha123.
+While the program runs, the database is reachable with
+  mariadb -h127.0.0.1 -P23300 -uzelmor -pzel2026 zelmor
+  mariadb -h127.0.0.1 -P23300 -uservico_admin -padmin2026        (all privileges)
+TXT
+}
+
+ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+RUN_DIR="$ROOT/build/demo-stack"
+PORT_BASE=23300
+
+build() {
+  bash "$ROOT/scripts/install-deps.sh"
+  cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+  cmake --build build -j"$(nproc)"
+}
+
+start_stack() {
+  # Stops a demo stack left behind by an earlier run that was killed.
+  bash "$ROOT/scripts/devstack.sh" stop "$RUN_DIR" >/dev/null
+  trap stop_stack EXIT
+  trap 'exit 130' INT TERM
+  bash "$ROOT/scripts/devstack.sh" start "$RUN_DIR" --port-base "$PORT_BASE" --demo
+  cp "$RUN_DIR/servicos.ini" build/bin/servicos.ini
+}
+
+# shellcheck disable=SC2317 # called by the EXIT trap
+stop_stack() { bash "$ROOT/scripts/devstack.sh" stop "$RUN_DIR" || true; }
+
+run_program() {
+  if ((EUID == 0)); then export QTWEBENGINE_DISABLE_SANDBOX=1; fi
+  local run=()
+  if [[ -z ${DISPLAY:-} && -z ${WAYLAND_DISPLAY:-} ]]; then
+    echo "demo: no display; running the program under xvfb-run"
+    run=(xvfb-run -a)
+  fi
+  cat <<TXT
+demo: sign in with one of the operators (password senha123):
+        ana.lima@unidade.localhost      carlos.souza@unidade.localhost   (checked by POP3)
+        beatriz.rocha@oxa.localhost     diego.martins@oxa.localhost      (checked by FTP)
+      the database, while the program runs:
+        mariadb -h127.0.0.1 -P$PORT_BASE -uzelmor -pzel2026 zelmor
+        mariadb -h127.0.0.1 -P$PORT_BASE -uservico_admin -padmin2026
+      e-mails sent by the program land in $RUN_DIR/mail
+TXT
+  # The program looks for its files (servicos.ini, report layouts) in its own folder.
+  cd build/bin
+  "${run[@]}" ./servico "$@"
+}
+
+main() {
+  case ${1:-} in -h | --help) usage; exit 0 ;; esac
+  cd "$ROOT"
+  build
+  start_stack
+  local status=0
+  run_program "$@" || status=$?
+  exit "$status"
+}
+
+main "$@"
