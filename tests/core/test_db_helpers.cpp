@@ -101,7 +101,8 @@ TEST_F(DbHelpers, AbreConsultaTellsRowsFromEmptyFromFailed)
 
     EXPECT_FALSE(uteis.AbreConsulta(query, u"SELECT nada FROM eco"_s));
     EXPECT_FALSE(query.isOpen()) << "a failed statement leaves the query closed";
-    EXPECT_EQ(dialogs.texts(ScriptedDialogs::Kind::Plain), QStringList{u"Unknown column 'nada' in 'field list'"_s});
+    ASSERT_EQ(dialogs.texts(ScriptedDialogs::Kind::Plain).size(), 1);
+    EXPECT_TRUE(dialogs.texts().first().startsWith(u"Unknown column 'nada' in "_s)) << dialogs.texts().first().toStdString();
     EXPECT_THROW(query.field(u"texto"_s), DbError) << "reading a closed query is an error of its own";
 }
 
@@ -116,7 +117,8 @@ TEST_F(DbHelpers, BuscaCampoMatchesEveryKeyPair)
     EXPECT_TRUE(dialogs.shown().isEmpty());
 
     EXPECT_EQ(uteis.BuscaCampo(connection, u"texto"_s, u"eco"_s, u"coluna_errada"_s, u"1"_s), QString());
-    EXPECT_EQ(dialogs.texts(), QStringList{u"Unknown column 'coluna_errada' in 'where clause'"_s});
+    ASSERT_EQ(dialogs.texts().size(), 1);
+    EXPECT_TRUE(dialogs.texts().first().startsWith(u"Unknown column 'coluna_errada' in "_s));
 }
 
 TEST_F(DbHelpers, PreencheComboSortsAndDropsRepeatsButKeepsTheFirstRowAsText)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/db/connection_settings.h"
+#include "qt_printers.h"
 
 #include <QString>
 #include <QVariant>
