@@ -1,0 +1,176 @@
+#include "platform/mail/login_probe.h"
+
+#include "platform/errors.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <cctype>
+#include <memory>
+#include <optional>
+#include <utility>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+struct EasyCleanup {
+    void operator()(CURL *handle) const { curl_easy_cleanup(handle); }
+};
+
+struct UrlCleanup {
+    void operator()(CURLU *url) const { curl_url_cleanup(url); }
+};
+
+NetworkError unreachable(const QString &server, const QString &why)
+{
+    return NetworkError(u"Não foi possível conectar ao servidor %1: %2"_s.arg(server, why));
+}
+
+// libcurl's global state, set up once per process before the first handle; thread-safe because
+// a function-local static is initialised exactly once.
+void initCurl()
+{
+    static const CURLcode result = curl_global_init(CURL_GLOBAL_DEFAULT);
+    if (result != CURLE_OK)
+        throw NetworkError(QString::fromUtf8(curl_easy_strerror(result)));
+}
+
+// The text of a negative reply ("-ERR text" from POP3, "4xx text" or "5xx text" from FTP) without
+// its status token; nothing for any other line. A refusal with no text of its own is kept whole.
+std::optional<QString> refusalText(const QByteArray &line)
+{
+    const qsizetype space = line.indexOf(' ');
+    const QByteArray token = space < 0 ? line : line.first(space);
+    const bool pop3Error = token == "-ERR";
+    const bool ftpError = token.size() == 3 && (token[0] == '4' || token[0] == '5')
+        && std::isdigit(static_cast<unsigned char>(token[1]))
+        && std::isdigit(static_cast<unsigned char>(token[2]));
+    if (!pop3Error && !ftpError)
+        return std::nullopt;
+    const QString text = space < 0 ? QString() : QString::fromUtf8(line.sliced(space + 1)).trimmed();
+    return text.isEmpty() ? QString::fromUtf8(line) : text;
+}
+
+// CR, LF and NUL cannot travel inside a protocol line: the text would be cut at a NUL, and a
+// line break would end the command early, so "right\r\nanything" could pass for "right".
+bool sendable(const QString &user, const QString &password)
+{
+    const auto plain = [](const QString &text) {
+        return std::none_of(text.cbegin(), text.cend(),
+                            [](QChar c) { return c == u'\0' || c == u'\r' || c == u'\n'; });
+    };
+    return plain(user) && plain(password);
+}
+
+size_t discard(char *, size_t size, size_t count, void *)
+{
+    return size * count;
+}
+
+// One log-in on a connection of its own. It keeps the server's last reply line, which explains a
+// refusal, and curl's own words, which explain why the server could not be reached.
+class Attempt {
+public:
+    Attempt(const char *scheme, const QString &host, int port, int timeoutSeconds,
+            const QString &user, const QString &password);
+    Attempt(const Attempt &) = delete;
+    Attempt &operator=(const Attempt &) = delete;
+
+    CURL *handle() const { return m_curl.get(); }
+    // Connects and logs in; true on success, else throws NetworkError. The log-out follows when
+    // the attempt is destroyed.
+    bool perform();
+
+private:
+    static int onDebug(CURL *, curl_infotype type, char *data, size_t size, void *self);
+
+    QString m_server; // "host:port", as messages name it
+    QByteArray m_lastReply;
+    char m_error[CURL_ERROR_SIZE] = {};
+    std::unique_ptr<CURLU, UrlCleanup> m_url;
+    // Declared last, so it is cleaned up (sending QUIT) while the buffers it writes to still exist.
+    std::unique_ptr<CURL, EasyCleanup> m_curl;
+};
+
+Attempt::Attempt(const char *scheme, const QString &host, int port, int timeoutSeconds,
+                 const QString &user, const QString &password)
+    : m_server(u"%1:%2"_s.arg(host).arg(port))
+{
+    initCurl();
+    m_url.reset(curl_url());
+    m_curl.reset(curl_easy_init());
+    if (!m_url || !m_curl)
+        throw unreachable(m_server, QString::fromUtf8(curl_easy_strerror(CURLE_OUT_OF_MEMORY)));
+
+    // Built from its parts, so whatever the host text holds ("a@oxa.b", "x/y") is checked as a
+    // host name and never read as a user name or a path.
+    const auto setPart = [this](CURLUPart part, const QByteArray &value) {
+        if (const CURLUcode rc = curl_url_set(m_url.get(), part, value.constData(), 0); rc != CURLUE_OK)
+            throw unreachable(m_server, QString::fromUtf8(curl_url_strerror(rc)));
+    };
+    setPart(CURLUPART_SCHEME, scheme);
+    setPart(CURLUPART_HOST, host.toUtf8());
+    setPart(CURLUPART_PORT, QByteArray::number(port));
+    setPart(CURLUPART_PATH, "/");
+
+    CURL *h = m_curl.get();
+    curl_easy_setopt(h, CURLOPT_CURLU, m_url.get());
+    // Credentials go apart from the URL, so they need no escaping; curl keeps copies of them.
+    curl_easy_setopt(h, CURLOPT_USERNAME, user.toUtf8().constData());
+    curl_easy_setopt(h, CURLOPT_PASSWORD, password.toUtf8().constData());
+    curl_easy_setopt(h, CURLOPT_NOBODY, 1L);
+    curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, static_cast<long>(timeoutSeconds));
+    curl_easy_setopt(h, CURLOPT_TIMEOUT, static_cast<long>(timeoutSeconds));
+    curl_easy_setopt(h, CURLOPT_ERRORBUFFER, m_error);
+    // The debug callback runs only in verbose mode; it replaces curl's own output to stderr.
+    curl_easy_setopt(h, CURLOPT_VERBOSE, 1L);
+    curl_easy_setopt(h, CURLOPT_DEBUGFUNCTION, onDebug);
+    curl_easy_setopt(h, CURLOPT_DEBUGDATA, this);
+}
+
+int Attempt::onDebug(CURL *, curl_infotype type, char *data, size_t size, void *self)
+{
+    // Only what the server sent: the commands we send carry the password.
+    if (type != CURLINFO_HEADER_IN)
+        return 0;
+    const QByteArray text = QByteArray(data, static_cast<qsizetype>(size)).trimmed();
+    if (!text.isEmpty())
+        static_cast<Attempt *>(self)->m_lastReply = text.sliced(text.lastIndexOf('\n') + 1).trimmed();
+    return 0;
+}
+
+bool Attempt::perform()
+{
+    const CURLcode rc = curl_easy_perform(m_curl.get());
+    if (rc == CURLE_OK)
+        return true;
+    if (std::optional<QString> refusal = refusalText(m_lastReply))
+        throw NetworkError(*refusal);
+    throw unreachable(m_server, QString::fromUtf8(m_error[0] ? m_error : curl_easy_strerror(rc)));
+}
+
+} // namespace
+
+LoginProbe::LoginProbe(ProbeSettings settings) : m_settings(std::move(settings)) {}
+
+bool LoginProbe::pop3(const QString &user, const QString &password) const
+{
+    if (!sendable(user, password))
+        return false;
+    Attempt attempt("pop3", m_settings.pop3Host, m_settings.pop3Port, m_settings.timeoutSeconds,
+                    user, password);
+    curl_easy_setopt(attempt.handle(), CURLOPT_CUSTOMREQUEST, "NOOP");
+    return attempt.perform();
+}
+
+bool LoginProbe::ftp(const QString &host, const QString &user, const QString &password) const
+{
+    if (!sendable(user, password))
+        return false;
+    Attempt attempt("ftp", host, m_settings.ftpPort, m_settings.timeoutSeconds, user, password);
+    curl_easy_setopt(attempt.handle(), CURLOPT_IPRESOLVE, static_cast<long>(CURL_IPRESOLVE_V4));
+    curl_easy_setopt(attempt.handle(), CURLOPT_WRITEFUNCTION, discard);
+    return attempt.perform();
+}

@@ -1,0 +1,160 @@
+#include "platform/errors.h"
+#include "platform/mail/login_probe.h"
+#include "qt_printers.h"
+
+#include <QElapsedTimer>
+#include <QTcpServer>
+#include <functional>
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The POP3 (dovecot) and FTP (pyftpdlib) peers that the test script starts, with the users of
+// scripts/stack/usuarios.txt.
+class LoginProbeTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        settings.pop3Host = u"127.0.0.1"_s;
+        settings.pop3Port = qEnvironmentVariableIntValue("SERVICO_POP3_PORT");
+        settings.ftpPort = qEnvironmentVariableIntValue("SERVICO_FTP_PORT");
+        ASSERT_TRUE(settings.pop3Port > 0 && settings.ftpPort > 0)
+            << "SERVICO_POP3_PORT/SERVICO_FTP_PORT not set: run the tests with scripts/test.sh";
+        // Above dovecot's longest delay (15 s) after repeated wrong passwords from one address.
+        settings.timeoutSeconds = 20;
+    }
+
+    ProbeSettings settings;
+};
+
+// The school's own domain in the demo; libcurl resolves any *.localhost name to loopback.
+const QString schoolHost = u"oxa.localhost"_s;
+
+enum class Server { Pop3, Ftp };
+
+const char *name(Server server)
+{
+    return server == Server::Pop3 ? "POP3" : "FTP";
+}
+
+bool logIn(Server server, const ProbeSettings &settings, const QString &user,
+           const QString &password, const QString &ftpHost = schoolHost)
+{
+    const LoginProbe probe(settings);
+    return server == Server::Pop3 ? probe.pop3(user, password) : probe.ftp(ftpHost, user, password);
+}
+
+// The text of the NetworkError that `call` throws; a test failure when it throws none.
+QString networkError(const std::function<bool()> &call)
+{
+    try {
+        const bool result = call();
+        ADD_FAILURE() << "no NetworkError; the probe returned " << result;
+    } catch (const NetworkError &e) {
+        return e.message();
+    }
+    return {};
+}
+
+// A port on loopback that nothing listens on.
+quint16 closedPort()
+{
+    QTcpServer server;
+    server.listen(QHostAddress::LocalHost);
+    return server.serverPort();
+}
+
+} // namespace
+
+TEST_F(LoginProbeTest, RightPasswordLogsIn)
+{
+    EXPECT_TRUE(logIn(Server::Pop3, settings, u"ana.lima"_s, u"senha123"_s));
+    EXPECT_TRUE(logIn(Server::Ftp, settings, u"beatriz.rocha"_s, u"senha123"_s));
+}
+
+TEST_F(LoginProbeTest, RefusedLogInReportsTheServersText)
+{
+    const QString wrong = u"senha-errada-7"_s;
+    const struct {
+        Server server;
+        QString user;
+        QString expected;
+    } cases[] = {
+        {Server::Pop3, u"ana.lima"_s, u"[AUTH] Authentication failed."_s},
+        {Server::Ftp, u"ana.lima"_s, u"Authentication failed."_s},
+        // An address without "@" leaves the user name empty; the server refuses it.
+        {Server::Pop3, QString(), u"[AUTH] Authentication failed."_s},
+        {Server::Ftp, QString(), u"Syntax error: command needs an argument."_s},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(name(c.server)) + " user '" + c.user.toStdString() + "'");
+        const QString text = networkError([&] { return logIn(c.server, settings, c.user, wrong); });
+        EXPECT_EQ(text, c.expected);
+        EXPECT_FALSE(text.contains(wrong));
+    }
+}
+
+TEST_F(LoginProbeTest, CredentialsThatCannotBeSentAsTypedAreRefusedWithoutAnError)
+{
+    // Each of these, cut at the NUL or at the line break, would be the right password.
+    const QString passwords[] = {u"senha123\r\nNOOP"_s, u"senha123\nNOOP"_s,
+                                 u"senha123"_s + QChar(0) + u"x"_s};
+    for (Server server : {Server::Pop3, Server::Ftp}) {
+        SCOPED_TRACE(name(server));
+        for (const QString &password : passwords)
+            EXPECT_FALSE(logIn(server, settings, u"ana.lima"_s, password));
+        EXPECT_FALSE(logIn(server, settings, u"ana.lima\r\nUSER beatriz.rocha"_s, u"senha123"_s));
+    }
+}
+
+TEST_F(LoginProbeTest, ServerThatCannotBeReachedIsReportedQuickly)
+{
+    settings.pop3Port = settings.ftpPort = closedPort();
+    ASSERT_GT(settings.ftpPort, 0);
+    const QString port = QString::number(settings.ftpPort);
+    const struct {
+        Server server;
+        QString ftpHost;
+        QString address;
+    } cases[] = {
+        {Server::Pop3, schoolHost, u"127.0.0.1:"_s + port},
+        {Server::Ftp, schoolHost, schoolHost + u':' + port},
+        // An address with two "@" names a host that is no host name at all.
+        {Server::Ftp, u"b@oxa.localhost"_s, u"b@oxa.localhost:"_s + port},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(name(c.server)) + " " + c.address.toStdString());
+        QElapsedTimer clock;
+        clock.start();
+        const QString text = networkError([&] {
+            return logIn(c.server, settings, u"ana.lima"_s, u"senha123"_s, c.ftpHost);
+        });
+        EXPECT_LT(clock.elapsed(), 3000);
+        // Our sentence, then curl's own words.
+        const QString sentence = u"Não foi possível conectar ao servidor "_s + c.address + u": "_s;
+        EXPECT_TRUE(text.startsWith(sentence) && text.size() > sentence.size()) << text.toStdString();
+        EXPECT_FALSE(text.contains(u"senha123"_s)) << text.toStdString();
+    }
+}
+
+TEST_F(LoginProbeTest, SilentServerTimesOut)
+{
+    // Accepts connections (the kernel completes them) but never says a word.
+    QTcpServer silent;
+    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
+    settings.pop3Port = settings.ftpPort = silent.serverPort();
+    settings.timeoutSeconds = 1;
+
+    for (Server server : {Server::Pop3, Server::Ftp}) {
+        SCOPED_TRACE(name(server));
+        QElapsedTimer clock;
+        clock.start();
+        const QString text =
+            networkError([&] { return logIn(server, settings, u"ana.lima"_s, u"senha123"_s); });
+        EXPECT_LT(clock.elapsed(), 4000);
+        EXPECT_TRUE(text.startsWith(u"Não foi possível conectar ao servidor "_s)) << text.toStdString();
+        EXPECT_TRUE(text.contains(u"timed out"_s)) << text.toStdString();
+    }
+}
