@@ -1,10 +1,22 @@
+#include "data/dados.h"
+#include "platform/widgets/message_box_dialogs.h"
+#include "ui/main/principal.h"
+
 #include <QApplication>
-#include <QLabel>
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    QLabel label(QStringLiteral("Autorização de Prestação de Serviços"));
-    label.show();
+    const QString titulo = QString::fromUtf8(SessaoPrincipal::titulo);
+    // No application display name: on X11 it would be appended to every window caption.
+    QApplication::setApplicationName(QStringLiteral("servico"));
+
+    // The three objects that live for the whole run.
+    MessageBoxDialogs dialogs(titulo);
+    DMDados dm(dialogs);
+    dm.DataModuleCreate(QCoreApplication::applicationDirPath());
+    FormPrincipal janela(dm, dialogs);
+
+    janela.show();
     return app.exec();
 }
