@@ -1,0 +1,115 @@
+// Pending list with many requests: opening it and showing the first request, against the mariadb
+// command-line client running the same statement into /dev/null; moving the current row; the
+// process's peak resident memory. Reads the stack's variables (SERVICO_DB_*, servicos.ini folder).
+
+#include "data/dados.h"
+#include "platform/widgets/data_grid.h"
+#include "platform/widgets/message_box_dialogs.h"
+#include "ui/main/principal.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0.0 : v[v.size() / 2];
+}
+
+double cliMilliseconds(const QString &statement)
+{
+    QProcess p;
+    p.setStandardOutputFile(QProcess::nullDevice());
+    QElapsedTimer t;
+    t.start();
+    p.start(u"mariadb"_s, {u"-h"_s + qEnvironmentVariable("SERVICO_DB_HOST"), u"-P"_s + qEnvironmentVariable("SERVICO_DB_PORT"),
+                           u"-uzelmor"_s, u"-pzel2026"_s, u"zelmor"_s, u"-e"_s, statement});
+    p.waitForFinished(-1);
+    const double ms = static_cast<double>(t.nsecsElapsed()) / 1e6;
+    if (p.exitCode() != 0)
+        std::fprintf(stderr, "mariadb failed: %s\n", p.readAllStandardError().constData());
+    return ms;
+}
+
+long peakRssKb()
+{
+    QFile status(u"/proc/self/status"_s);
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    const QString text = QString::fromLatin1(status.readAll());
+    const auto m = QRegularExpression(u"VmHWM:\\s+(\\d+) kB"_s).match(text);
+    return m.hasMatch() ? m.captured(1).toLong() : -1;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    const QString folder = qEnvironmentVariable("SERVICO_STACK_DIR");
+    if (folder.isEmpty()) {
+        std::fprintf(stderr, "run through bench/run.sh\n");
+        return 2;
+    }
+    MessageBoxDialogs dialogs(QString::fromUtf8(SessaoPrincipal::titulo));
+    DMDados dm(dialogs);
+    dm.DataModuleCreate(folder);
+    FormPrincipal window(dm, dialogs);
+    window.show();
+    QApplication::processEvents();
+
+    // Sign in once for real, so the window stands where an operator would.
+    window.sessao().Conectar(u"ana.lima@unidade.localhost"_s, u"senha123"_s);
+    QApplication::processEvents();
+    ReadOnlyQuery &lista = dm.ZMySQLQueryAutoriza;
+    const QString statement = lista.statement();
+    const int rows = lista.rowCount();
+
+    constexpr int runs = 5;
+    std::vector<double> cli, client;
+    for (int i = 0; i < runs; ++i) {
+        cli.push_back(cliMilliseconds(statement));
+        QElapsedTimer t;
+        t.start();
+        dm.uteis().AbreConsulta(lista, statement);
+        window.sessao().Pega_Registro();
+        QApplication::processEvents();  // the grid and the panel repaint
+        client.push_back(static_cast<double>(t.nsecsElapsed()) / 1e6);
+    }
+
+    std::vector<double> moves;
+    for (int i = 0; i < 400; ++i) {
+        QElapsedTimer t;
+        t.start();
+        if (i < 200)
+            lista.next();  // the panel follows through the list's signal
+        else
+            lista.moveTo(rows - 1 - (i - 200) * 7);  // far jumps, near the end of the result
+        QApplication::processEvents();
+        moves.push_back(static_cast<double>(t.nsecsElapsed()) / 1e6);
+    }
+    const double rss = static_cast<double>(peakRssKb()) / 1024.0;
+
+    const double cliMs = median(cli), clientMs = median(client);
+    std::printf("pending requests listed: %d\n\n", rows);
+    std::printf("%-46s %12s %12s %8s %10s\n", "measure (median of runs)", "mariadb CLI", "servico", "ratio", "target");
+    std::printf("%-46s %10.1f ms %10.1f ms %7.2fx %10s\n", "open the list and show the first request", cliMs, clientMs,
+                clientMs / cliMs, "<= 2x");
+    std::printf("%-46s %12s %10.2f ms %8s %10s\n", "move the current row, panel refreshed", "-", median(moves), "-",
+                "< 5 ms");
+    std::printf("%-46s %12s %10.1f MB %8s %10s\n", "peak resident memory (VmHWM)", "-", rss, "-", "< 150 MB");
+    const bool ok = clientMs <= 2 * cliMs && median(moves) < 5.0 && rss < 150.0;
+    std::printf("\n%s\n", ok ? "all targets met" : "TARGET MISSED");
+    window.sessao().Desconectar();
+    return ok ? 0 : 1;
+}

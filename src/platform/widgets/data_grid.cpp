@@ -1,0 +1,89 @@
+#include "platform/widgets/data_grid.h"
+
+#include "platform/db/read_only_query.h"
+#include "platform/widgets/colors.h"
+#include "platform/widgets/title_header.h"
+
+#include <QHeaderView>
+#include <QWheelEvent>
+
+using namespace Qt::StringLiterals;
+
+DataGrid::DataGrid(ReadOnlyQuery &query, QList<DatasetModel::Column> columns, QWidget *parent)
+    : QTableView(parent),
+      m_query(query),
+      m_model(new DatasetModel(query, std::move(columns), this)),
+      m_titles(new TitleHeader(this))
+{
+    setFont(QFont(u"Tahoma"_s, 8));
+    setHorizontalHeader(m_titles);
+    setModel(m_model);
+
+    setEditTriggers(NoEditTriggers);
+    setSelectionBehavior(SelectRows);
+    setSelectionMode(SingleSelection);
+    setTabKeyNavigation(false);  // Tab leaves the grid for the next control
+    setWordWrap(false);
+    verticalHeader()->hide();
+    const int rowHeight = fontMetrics().height() + 4;
+    verticalHeader()->setMinimumSectionSize(rowHeight);
+    verticalHeader()->setDefaultSectionSize(rowHeight);
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+
+    // Cells slate blue with pale-yellow text; the area past the last row or column greyish blue.
+    setStyleSheet(u"QTableView { background-color: %1; }"
+                  "QTableView::item { background-color: %2; color: %3; }"
+                  "QTableView::item:selected { background-color: palette(highlight);"
+                  " color: palette(highlighted-text); }"_s
+                      .arg(CorArmazenada(Cores::FundoExterno).name(), CorArmazenada(Cores::PainelInterno).name(),
+                           CorArmazenada(Cores::TextoValor).name()));
+
+    applyColumnWidths();
+    connect(m_model, &QAbstractItemModel::modelReset, this, &DataGrid::applyColumnWidths);
+    connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex &current) {
+                if (current.isValid())
+                    m_query.moveTo(current.row());
+            });
+    connect(&m_query, &ReadOnlyQuery::currentRowChanged, this, &DataGrid::showQueryRow);
+    connect(this, &QAbstractItemView::clicked, this, [this](const QModelIndex &index) {
+        emit cellClicked(index.row());
+    });
+    showQueryRow(m_query.currentRow());
+}
+
+void DataGrid::setTitleBackground(int column, const QColor &colour)
+{
+    m_titles->setSectionBackground(column, colour);
+}
+
+void DataGrid::wheelEvent(QWheelEvent *event)
+{
+    if (event->angleDelta().y() == 0) {
+        QTableView::wheelEvent(event);
+        return;
+    }
+    m_wheelAngle += event->angleDelta().y();
+    const int notches = m_wheelAngle / QWheelEvent::DefaultDeltasPerStep;
+    m_wheelAngle -= notches * QWheelEvent::DefaultDeltasPerStep;
+    if (notches != 0 && m_query.currentRow() >= 0)
+        m_query.moveTo(m_query.currentRow() - notches);
+    event->accept();
+}
+
+void DataGrid::showQueryRow(int row)
+{
+    if (row < 0)
+        return;
+    const int column = currentIndex().isValid() ? currentIndex().column() : 0;
+    const QModelIndex index = m_model->index(row, column);
+    setCurrentIndex(index);
+    scrollTo(index);
+}
+
+void DataGrid::applyColumnWidths()
+{
+    const QList<DatasetModel::Column> &columns = m_model->columns();
+    for (int i = 0; i < columns.size(); ++i)
+        setColumnWidth(i, columns[i].width);
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "platform/widgets/dataset_model.h"
+
+#include <QTableView>
+
+class ReadOnlyQuery;
+class TitleHeader;
+
+// The grid of a read-only query: its columns' titles on top, one line per row, read-only, one
+// whole row selected at a time. The grid's current row and the query's are kept the same both
+// ways: moving in the grid (mouse, keys, wheel) moves the query, and a move of the query
+// (navigator, code) moves the grid there and scrolls to it. Coloured as the windows' data grids.
+class DataGrid : public QTableView {
+    Q_OBJECT
+
+public:
+    DataGrid(ReadOnlyQuery &query, QList<DatasetModel::Column> columns, QWidget *parent = nullptr);
+
+    // Gives one column's title cell a background of its own.
+    void setTitleBackground(int column, const QColor &colour);
+
+signals:
+    // A data cell was clicked with the mouse; the query already stands on that row.
+    void cellClicked(int row);
+
+protected:
+    // The wheel moves the current row, a line per notch, as in a data-aware grid.
+    void wheelEvent(QWheelEvent *event) override;
+
+private:
+    void showQueryRow(int row);
+    void applyColumnWidths();
+
+    ReadOnlyQuery &m_query;
+    DatasetModel *m_model;
+    TitleHeader *m_titles;
+    int m_wheelAngle = 0;  // eighths of a degree not yet turned into a move
+};

@@ -1,0 +1,62 @@
+#include "platform/widgets/message_box_dialogs.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QList>
+#include <QMessageBox>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Takes every override cursor off the application's stack and puts them back, in order, on
+// leaving the scope.
+class OverrideCursorsLifted {
+public:
+    OverrideCursorsLifted()
+    {
+        while (const QCursor *cursor = QApplication::overrideCursor()) {
+            m_lifted.prepend(*cursor);
+            QApplication::restoreOverrideCursor();
+        }
+    }
+    ~OverrideCursorsLifted()
+    {
+        for (const QCursor &cursor : std::as_const(m_lifted))
+            QApplication::setOverrideCursor(cursor);
+    }
+    OverrideCursorsLifted(const OverrideCursorsLifted &) = delete;
+    OverrideCursorsLifted &operator=(const OverrideCursorsLifted &) = delete;
+
+private:
+    QList<QCursor> m_lifted;  // bottom of the stack first
+};
+
+QMessageBox::StandardButton showBox(QMessageBox::Icon icon, const QString &title, const QString &text,
+                                    QMessageBox::StandardButtons buttons)
+{
+    OverrideCursorsLifted arrow;
+    QMessageBox box(icon, title, text, buttons, QApplication::activeWindow());
+    return static_cast<QMessageBox::StandardButton>(box.exec());
+}
+
+} // namespace
+
+MessageBoxDialogs::MessageBoxDialogs(QString applicationTitle) : m_applicationTitle(std::move(applicationTitle)) {}
+
+void MessageBoxDialogs::information(const QString &text)
+{
+    showBox(QMessageBox::Information, u"Information"_s, text, QMessageBox::Ok);
+}
+
+// Qt makes No the escape button of a Yes/No box, so Escape and closing the box answer No.
+bool MessageBoxDialogs::confirm(const QString &text)
+{
+    return showBox(QMessageBox::Question, u"Confirm"_s, text, QMessageBox::Yes | QMessageBox::No)
+           == QMessageBox::Yes;
+}
+
+void MessageBoxDialogs::plain(const QString &text)
+{
+    showBox(QMessageBox::NoIcon, m_applicationTitle, text, QMessageBox::Ok);
+}

@@ -1,0 +1,111 @@
+#include "ui/main/painel_registro.h"
+
+#include "platform/widgets/colors.h"
+#include "platform/widgets/icon_button.h"
+#include "ui/main/sessao.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QFont fonteNegrito()
+{
+    QFont f(u"Tahoma"_s, 8);
+    f.setBold(true);
+    return f;
+}
+
+QLabel *rotulo(const QString &name, const QString &text, int cor, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    label->setObjectName(name);
+    label->setFont(fonteNegrito());
+    QPalette p = label->palette();
+    p.setColor(QPalette::WindowText, CorArmazenada(cor));
+    label->setPalette(p);
+    return label;
+}
+
+} // namespace
+
+PainelRegistro::PainelRegistro(QWidget *parent) : QGroupBox(u"Dados da Autorização"_s, parent)
+{
+    setObjectName(u"GroupBoxDados"_s);
+    setFixedSize(342, 392);
+    setFont(fonteNegrito());
+    setStyleSheet(u"QGroupBox#GroupBoxDados { color: %1; }"_s.arg(CorArmazenada(Cores::Legenda).name()));
+
+    // Ten rows 30 pixels apart: caption, then value; the values of the first five rows start
+    // 104 pixels from the left edge, the others 147.
+    auto *linhas = new QGridLayout;
+    linhas->setContentsMargins(8, 8, 8, 0);
+    linhas->setHorizontalSpacing(0);
+    linhas->setVerticalSpacing(0);
+    int linha = 0;
+    auto adiciona = [&](const QString &captionName, const QString &caption, const QString &valueName,
+                        QLabel *&value, int inicioValor) {
+        QLabel *legenda = rotulo(captionName, caption, Cores::Legenda, this);
+        value = rotulo(valueName, valueName, Cores::TextoValor, this);
+        legenda->setFixedWidth(inicioValor - 8);
+        value->setMinimumWidth(40);
+        auto *row = new QHBoxLayout;
+        row->setSpacing(0);
+        row->addWidget(legenda);
+        row->addWidget(value, 1);
+        linhas->addLayout(row, linha, 0);
+        linhas->setRowMinimumHeight(linha, 30);
+        ++linha;
+        return legenda;
+    };
+    adiciona(u"LabelNumero"_s, u"Número"_s, u"LabelVerNumero"_s, LabelVerNumero, 104);
+    LabelVerNumero->setText(u"1000/2009"_s);
+    adiciona(u"LabelResponsavel"_s, u"Responsável"_s, u"LabelVerResponsavel"_s, LabelVerResponsavel, 104);
+    adiciona(u"LabelContratante"_s, u"Contratante"_s, u"LabelVerContratante"_s, LabelVerContratante, 104);
+    adiciona(u"LabelContato"_s, u"Contato"_s, u"LabelVerContato"_s, LabelVerContato, 104);
+    LabelTipoContato = adiciona(u"LabelTipoContato"_s, u"Tipo Contato"_s, u"LabelVerDescricaoContato"_s,
+                                LabelVerDescricaoContato, 104);
+    adiciona(u"LabelUnidadeExecutora"_s, u"Unidade Executora"_s, u"LabelVerUnidade"_s, LabelVerUnidade, 147);
+    adiciona(u"LabelCentroDespesa"_s, u"Centro de Despesa"_s, u"LabelVerCentroDespesa"_s, LabelVerCentroDespesa,
+             147);
+    adiciona(u"LabelValor"_s, u"Valor Total"_s, u"LabelVerValor"_s, LabelVerValor, 147);
+    adiciona(u"LabelPrazo"_s, u"Prazo de Pagamento"_s, u"LabelVerPrazo"_s, LabelVerPrazo, 147);
+    adiciona(u"LabelNotaFiscal"_s, u"Nota Fiscal"_s, u"LabelVerNotaFiscal"_s, LabelVerNotaFiscal, 147);
+
+    PngBitBtnCancelar = new IconButton(u"Cancelar Nota"_s, u"cancelar"_s, IconButton::GlyphSize::Small, this);
+    PngBitBtnCancelar->setObjectName(u"PngBitBtnCancelar"_s);
+    PngBitBtnCancelar->setFixedSize(113, 30);
+    linhas->itemAtPosition(linha - 1, 0)->layout()->addWidget(PngBitBtnCancelar);
+
+    PngBitBtnDetalhes = new IconButton(u"Detalhes"_s, u"detalhes"_s, IconButton::GlyphSize::Large, this);
+    PngBitBtnDetalhes->setGreyedWhenDisabled(false);
+    PngBitBtnDetalhes->setObjectName(u"PngBitBtnDetalhes"_s);
+    PngBitBtnDetalhes->setFixedSize(313, 57);
+    PngBitBtnDetalhes->setEnabled(false);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(6, 14, 6, 8);
+    layout->addLayout(linhas);
+    layout->addStretch(1);
+    layout->addWidget(PngBitBtnDetalhes, 0, Qt::AlignHCenter);
+}
+
+void PainelRegistro::mostra(const RegistroPainel &r)
+{
+    LabelVerNumero->setText(r.numero);
+    LabelVerContratante->setText(r.contratante);
+    LabelVerResponsavel->setText(r.responsavel);
+    LabelVerContato->setText(r.contato);
+    LabelTipoContato->setText(r.tipoContato);
+    LabelVerDescricaoContato->setText(r.descricaoContato);
+    LabelVerUnidade->setText(r.unidade);
+    LabelVerCentroDespesa->setText(r.centroDespesa);
+    LabelVerValor->setText(r.valor);
+    LabelVerPrazo->setText(r.prazo);
+    LabelVerNotaFiscal->setText(r.notaFiscal);
+    PngBitBtnCancelar->setEnabled(r.podeCancelarNota);
+}

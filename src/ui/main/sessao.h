@@ -1,0 +1,96 @@
+#pragma once
+
+#include "data/DB_uteis.h"
+
+#include <QObject>
+#include <QString>
+
+class DMDados;
+class DialogService;
+
+// What the main window shows of the session; the window renders it whole on every change.
+struct EstadoJanela {
+    bool conectado = false;   // signed in: boxes locked, "Desconectar" instead of "Conectar"
+    bool comPedidos = false;  // the pending list has rows: data panel, "Autorizar", "Detalhes"
+    bool impressao = false;   // "Impressão" enabled (only while signed in)
+    QString usuario;          // status-bar text of the signed-in operator
+};
+
+// The request shown in the panel beside the pending list.
+struct RegistroPainel {
+    QString numero;
+    QString responsavel;
+    QString contratante;
+    QString contato;
+    QString tipoContato;  // replaces the caption "Tipo Contato"
+    QString descricaoContato;
+    QString unidade;
+    QString centroDespesa;
+    QString valor;
+    QString prazo;
+    QString notaFiscal;
+    bool podeCancelarNota = false;
+};
+
+// The main window's logic: sign-in, the pending list, the request panel's look-ups, sign-out and
+// exit. It owns the window's text fields (sql, NumIvr, DomFornecido) and talks to the servers;
+// the window only renders EstadoJanela and RegistroPainel.
+class SessaoPrincipal : public QObject {
+    Q_OBJECT
+
+public:
+    static constexpr char titulo[] = "Autorização de Prestação de Serviços";
+
+    SessaoPrincipal(DMDados &dm, DialogService &dialogs, QObject *parent = nullptr);
+
+    const EstadoJanela &estado() const { return m_estado; }
+    const RegistroPainel &registro() const { return m_registro; }
+
+    // Start-up of the window, in the order it runs.
+    QString Caption() const;
+    ListaCombo ListaEmails();  // errors propagate
+    static QString DataDeHoje();
+
+    // Sign-in with the address and password typed. Errors are shown here; the window then puts
+    // the focus in the e-mail box (signal focoEmail).
+    void Conectar(const QString &email, const QString &senha);
+    void Desconectar();
+    // Asks, signs out and asks the window to close.
+    void Sair();
+
+    // Password check by a POP3 log-in, or an FTP log-in on the domain itself when it contains
+    // "oxa.". Throws NetworkError with the server's text.
+    bool Autoriza(const QString &Login, const QString &DomFornecido, const QString &FSenha) const;
+
+    // Shows the current row of the pending list in the panel and makes it the session's request.
+    // Every caller passes "nulo": the current row, without moving.
+    void Pega_Registro(const QString &Numero = QStringLiteral("nulo"));
+    QString pegaNome(qint64 ID_pessoa);
+    QString pegaEmpresa(qint64 ID_empresa);
+
+    // Called when someone else reloads the pending list (the authorisation dialog).
+    void ListaRecarregada();
+
+    QString sql;
+    QString NumIvr;
+    QString DomFornecido;
+
+    // The operator's identity in the audit log.
+    QString Operador() const;
+
+signals:
+    void estadoMudou();
+    void registroMudou();
+    void focoEmail();
+    void fechar();
+
+private:
+    void mudaEstado(const EstadoJanela &estado);
+    QString primeiroValor(const QString &statement, const QString &column);
+
+    DMDados &m_dm;
+    DialogService &m_dialogs;
+    EstadoJanela m_estado;
+    RegistroPainel m_registro;
+    bool m_entrando = false;  // sign-in shows the first request itself, at its end
+};

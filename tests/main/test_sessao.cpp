@@ -1,0 +1,224 @@
+#include "data/dados.h"
+#include "fixture.h"
+#include "scripted_dialogs.h"
+#include "test_database.h"
+#include "ui/main/sessao.h"
+
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+using Kind = ScriptedDialogs::Kind;
+
+namespace {
+
+const QString ana = u"ana.lima@unidade.localhost"_s;
+const QString beatriz = u"beatriz.rocha@oxa.localhost"_s;
+const QString senha = u"senha123"_s;
+
+// A signed-out session over the small unit of tests/fixtures/pedidos.sql.
+class Sessao : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        db.exec(FixtureText(u"pedidos.sql"_s));
+        TestDatabase::writeServicosIni(dir.path(), extraIni());
+        dm.DataModuleCreate(dir.path());
+    }
+
+    virtual QString extraIni() const { return {}; }
+
+    QList<qint64> listedIds()
+    {
+        QList<qint64> ids;
+        ReadOnlyQuery &lista = dm.ZMySQLQueryAutoriza;
+        const int current = lista.currentRow();
+        for (int row = 0; row < lista.rowCount(); ++row)
+            ids << lista.value(row, lista.columnIndex(u"ID_autorizacao"_s)).toLongLong();
+        lista.moveTo(current);
+        return ids;
+    }
+
+    TestDatabase db;
+    QTemporaryDir dir;
+    ScriptedDialogs dialogs;
+    DMDados dm{dialogs};
+    SessaoPrincipal sessao{dm, dialogs};
+};
+
+} // namespace
+
+TEST_F(Sessao, WindowStartShowsVersionHostAndTheServiceOperators)
+{
+    EXPECT_EQ(sessao.Caption(), u"Autorização de Prestação de Serviços /2.22/"_s + TestDatabase::host());
+    const ListaCombo emails = sessao.ListaEmails();
+    EXPECT_EQ(emails.itens, (QStringList{ana, beatriz, u"joao.alvares@unidade.localhost"_s}).mid(0, 2))
+        << "only operators with Servico S, sorted";
+    EXPECT_TRUE(emails.itens.contains(emails.texto));
+    EXPECT_EQ(SessaoPrincipal::DataDeHoje(), QDate::currentDate().toString(u"dd/MM/yyyy"_s));
+}
+
+TEST_F(Sessao, SignInListsThePendingRequestsNewestFirstAndShowsTheFirst)
+{
+    sessao.Conectar(ana, senha);
+    EXPECT_TRUE(dialogs.shown().isEmpty()) << dialogs.texts().join(u'\n').toStdString();
+
+    const EstadoJanela &e = sessao.estado();
+    EXPECT_TRUE(e.conectado);
+    EXPECT_TRUE(e.comPedidos);
+    EXPECT_TRUE(e.impressao);
+    EXPECT_EQ(e.usuario, u"Usuário: "_s + ana);
+    EXPECT_EQ(dm.Login, u"ana.lima"_s);
+    EXPECT_EQ(sessao.DomFornecido, u"unidade.localhost"_s);
+    EXPECT_EQ(sessao.Operador(), ana);
+    EXPECT_EQ(sessao.NumIvr, u"1001"_s);
+    EXPECT_EQ(listedIds(), (QList<qint64>{102, 101, 103}));
+
+    // Request 102: unknown person, null total, an invoice number.
+    const RegistroPainel &r = sessao.registro();
+    EXPECT_EQ(dm.ID, u"102"_s);
+    EXPECT_EQ(r.numero, u"0102/2026"_s);
+    EXPECT_EQ(r.responsavel, QString());
+    EXPECT_EQ(r.contratante, u"Construtora Ipê S.A."_s);
+    EXPECT_EQ(r.contato, u"Pedro Ramos"_s);
+    EXPECT_EQ(r.tipoContato, u"E-mail"_s);
+    EXPECT_EQ(r.descricaoContato, u"pedro@ipe.com.br"_s);
+    EXPECT_EQ(r.unidade, u"Oficina Mecânica"_s);
+    EXPECT_EQ(r.centroDespesa, u"LAB"_s);
+    EXPECT_EQ(r.valor, dm.formatos().dinheiro(0.0));
+    EXPECT_EQ(r.prazo, u"À vista"_s);
+    EXPECT_EQ(r.notaFiscal, u"NF-778"_s);
+    EXPECT_TRUE(r.podeCancelarNota);
+}
+
+TEST_F(Sessao, ThePanelAndTheSessionRequestFollowEveryMoveOfTheList)
+{
+    sessao.Conectar(ana, senha);
+    QSignalSpy refreshed(&sessao, &SessaoPrincipal::registroMudou);
+
+    dm.ZMySQLQueryAutoriza.next();  // 101: a total, no invoice number
+    EXPECT_EQ(refreshed.count(), 1);
+    EXPECT_EQ(dm.ID, u"101"_s);
+    EXPECT_EQ(sessao.registro().numero, u"0101/2026"_s);
+    EXPECT_EQ(sessao.registro().responsavel, u"João Álvares"_s);
+    EXPECT_EQ(sessao.registro().tipoContato, u"Telefone"_s);
+    EXPECT_EQ(sessao.registro().valor, dm.formatos().dinheiro(1234.5));
+    EXPECT_TRUE(sessao.registro().valor.contains(u"1.234.50"_s) || sessao.registro().valor.contains(u"1,234.50"_s));
+    EXPECT_FALSE(sessao.registro().podeCancelarNota);
+
+    dm.ZMySQLQueryAutoriza.last();  // 103: an empty invoice number
+    EXPECT_EQ(dm.ID, u"103"_s);
+    EXPECT_EQ(sessao.registro().responsavel, u"Maria D'Ávila \"Mariinha\""_s);
+    EXPECT_EQ(sessao.registro().notaFiscal, QString());
+    EXPECT_FALSE(sessao.registro().podeCancelarNota);
+    EXPECT_TRUE(dialogs.shown().isEmpty());
+}
+
+TEST_F(Sessao, SignInFailuresLeaveTheWindowSignedOutWithTheReason)
+{
+    struct Case {
+        QString email;
+        QString password;
+        QString login;
+        QString domain;
+    };
+    const Case cases[] = {
+        {ana, u"errada"_s, u"ana.lima"_s, u"unidade.localhost"_s},           // POP3 refusal
+        {beatriz, u"errada"_s, u"beatriz.rocha"_s, u"oxa.localhost"_s},      // FTP refusal
+        {u"ana.lima"_s, senha, QString(), u"ana.lima"_s},                    // no "@": empty user
+        {u"a@b@unidade.localhost"_s, senha, u"a"_s, u"b@unidade.localhost"_s},
+    };
+    for (const Case &c : cases) {
+        dialogs.clear();
+        QSignalSpy focus(&sessao, &SessaoPrincipal::focoEmail);
+        sessao.Conectar(c.email, c.password);
+        EXPECT_FALSE(sessao.estado().conectado) << c.email.toStdString();
+        EXPECT_FALSE(dm.ZConnectionMySQL.isConnected());
+        EXPECT_EQ(dm.Login, c.login);
+        EXPECT_EQ(sessao.DomFornecido, c.domain);
+        ASSERT_EQ(dialogs.shown().size(), 1) << c.email.toStdString();
+        EXPECT_EQ(dialogs.shown().first().kind, Kind::Plain);
+        EXPECT_FALSE(dialogs.shown().first().text.contains(c.password));
+        EXPECT_EQ(focus.count(), 1);
+    }
+    EXPECT_EQ(db.scalar(u"SELECT COUNT(*) FROM zelmor.ps_log_erro"_s).toInt(), 0) << "sign-in writes no log";
+}
+
+namespace {
+
+// A deployment whose POP3 port answers nothing: shows which server a domain is checked against.
+class SessaoSemPop3 : public Sessao {
+    QString extraIni() const override { return u"POP3_PORTA=1\n"_s; }
+};
+
+} // namespace
+
+TEST_F(SessaoSemPop3, OnlyALowerCaseOxaDomainIsCheckedByFtp)
+{
+    // Same address and password: by FTP it passes, by POP3 (capitals) it cannot reach the server.
+    sessao.Conectar(beatriz, senha);
+    EXPECT_TRUE(sessao.estado().conectado) << dialogs.texts().join(u'\n').toStdString();
+    sessao.Desconectar();
+
+    dialogs.clear();
+    sessao.Conectar(u"beatriz.rocha@OXA.LOCALHOST"_s, senha);
+    EXPECT_FALSE(sessao.estado().conectado);
+    ASSERT_EQ(dialogs.texts().size(), 1);
+    EXPECT_TRUE(dialogs.texts().first().contains(u":1"_s)) << dialogs.texts().first().toStdString();
+}
+
+TEST_F(Sessao, MaintenanceModeEndsTheProgramWithoutLoadingTheList)
+{
+    db.exec(u"UPDATE zelmor.sys_configura SET manutencao_prestacao = 'S'"_s);
+    QSignalSpy closing(&sessao, &SessaoPrincipal::fechar);
+    sessao.Conectar(ana, senha);
+    EXPECT_EQ(dialogs.texts(Kind::Information),
+              QStringList{u"O sistema está em manutenção. Aguarde alguns minutos e tente novamente."_s});
+    EXPECT_EQ(closing.count(), 1);
+    EXPECT_FALSE(dm.ZConnectionMySQL.isConnected());
+    EXPECT_FALSE(dm.ZMySQLQueryAutoriza.isOpen());
+}
+
+TEST_F(Sessao, NothingPendingSaysSoAndKeepsTheDataPanelHidden)
+{
+    db.exec(u"UPDATE zelmor.ps_autoriza SET baixa = 'S'; UPDATE zelmor.ps_autoriza SET num_notafiscal = NULL"_s);
+    sessao.Conectar(ana, senha);
+    EXPECT_EQ(dialogs.texts(Kind::Information), QStringList{u"Não há pedidos de Autorização de Prestação de Serviços"_s});
+    const EstadoJanela &e = sessao.estado();
+    EXPECT_TRUE(e.conectado);
+    EXPECT_FALSE(e.comPedidos);
+    EXPECT_FALSE(e.impressao) << "no request has an invoice number to print";
+    EXPECT_EQ(e.usuario, u"Usuário: "_s + ana);
+    EXPECT_EQ(dm.ID, QString());
+    EXPECT_FALSE(sessao.registro().podeCancelarNota);
+    EXPECT_EQ(sessao.registro().valor, dm.formatos().dinheiro(0.0));
+}
+
+TEST_F(Sessao, SignOutAndExit)
+{
+    sessao.Conectar(ana, senha);
+    sessao.Desconectar();
+    EXPECT_FALSE(dm.ZConnectionMySQL.isConnected());
+    EXPECT_FALSE(dm.ZMySQLQueryAutoriza.isOpen());
+    EXPECT_FALSE(sessao.estado().conectado);
+    EXPECT_FALSE(sessao.estado().comPedidos);
+    EXPECT_EQ(sessao.estado().usuario, QString());
+
+    sessao.Conectar(ana, senha);
+    QSignalSpy closing(&sessao, &SessaoPrincipal::fechar);
+    dialogs.answerNext(false);
+    sessao.Sair();
+    EXPECT_EQ(closing.count(), 0);
+    EXPECT_TRUE(sessao.estado().conectado) << "No leaves everything as it was";
+
+    dialogs.answerNext(true);
+    sessao.Sair();
+    EXPECT_EQ(closing.count(), 1);
+    EXPECT_FALSE(dm.ZConnectionMySQL.isConnected());
+    EXPECT_EQ(dialogs.texts(Kind::Confirm), (QStringList{u"Deseja fechar o aplicativo ?"_s, u"Deseja fechar o aplicativo ?"_s}));
+
+    dialogs.answerNext(true);
+    sessao.Sair();  // signed out already: ends without error
+    EXPECT_EQ(closing.count(), 2);
+}

@@ -1,0 +1,390 @@
+#include "platform/db/read_only_query.h"
+#include "platform/errors.h"
+#include "platform/widgets/colors.h"
+#include "platform/widgets/data_grid.h"
+#include "platform/widgets/db_navigator.h"
+#include "platform/widgets/handler_guard.h"
+#include "platform/widgets/icon_button.h"
+#include "platform/widgets/message_box_dialogs.h"
+#include "scripted_dialogs.h"
+#include "test_database.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+#include <QWheelEvent>
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Fifty numbered rows, straight from the server's sequence tables.
+const QString FiftyRows = u"SELECT seq AS numero, CONCAT('pedido ', seq) AS Nome FROM seq_1_to_50"_s;
+
+// A query of the test database, and the grid's columns over it.
+class BoundToQuery : public ::testing::Test {
+protected:
+    TestDatabase db;
+    ReadOnlyQuery query{db.connection()};
+};
+
+QList<DatasetModel::Column> gridColumns()
+{
+    return {{u"numero"_s, u"Número"_s, 69}, {u"Nome"_s, u"Nome"_s, 172}};
+}
+
+} // namespace
+
+TEST(Colours, StoredNumbersCarryRedInTheLowByte)
+{
+    const struct {
+        int stored;
+        const char *name;
+    } cases[] = {{Cores::FundoExterno, "#7e9bc5"},
+                 {Cores::PainelInterno, "#576a9d"},
+                 {Cores::TextoValor, "#fffcd6"},
+                 {Cores::Legenda, "#e3a911"},
+                 {Cores::TituloGrade, "#e3a975"}};
+    for (const auto &c : cases)
+        EXPECT_EQ(CorArmazenada(c.stored).name(), QLatin1StringView(c.name)) << c.stored;
+}
+
+TEST_F(BoundToQuery, ModelShowsEachFieldInItsTextForm)
+{
+    query.open(u"SELECT NULL AS vazio, 42 AS numero, 2.50 AS valor, DATE('2024-03-05') AS data,"
+               " TIMESTAMP('2024-03-05 14:30:00') AS momento, 'Ação' AS texto"_s);
+    const QList<DatasetModel::Column> columns = {{u"vazio"_s, u"Vazio"_s, 10},   {u"NUMERO"_s, u"Número"_s, 10},
+                                                 {u"valor"_s, u"Valor"_s, 10},   {u"data"_s, u"Data"_s, 10},
+                                                 {u"momento"_s, u"Momento"_s, 10}, {u"texto"_s, u"Texto"_s, 10},
+                                                 {u"ausente"_s, u"Ausente"_s, 10}};
+    DatasetModel model(query, columns);
+
+    const QStringList expected = {u""_s,          u"42"_s,  u"2.50"_s, u"05/03/2024"_s, u"05/03/2024 14:30:00"_s,
+                                  u"Ação"_s, u""_s};
+    ASSERT_EQ(model.rowCount(), 1);
+    ASSERT_EQ(model.columnCount(), expected.size());
+    for (int c = 0; c < expected.size(); ++c) {
+        EXPECT_EQ(model.data(model.index(0, c)).toString(), expected[c]) << columns[c].field.toStdString();
+        EXPECT_EQ(model.headerData(c, Qt::Horizontal).toString(), columns[c].title);
+    }
+}
+
+TEST_F(BoundToQuery, ModelFollowsTheQueryOpeningAndClosing)
+{
+    DatasetModel model(query, gridColumns());
+    QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+    EXPECT_EQ(model.rowCount(), 0);
+    EXPECT_EQ(model.columnCount(), 2);  // titles show even with nothing open
+
+    query.open(FiftyRows);
+    EXPECT_EQ(model.rowCount(), 50);
+    EXPECT_EQ(model.data(model.index(49, 1)).toString(), u"pedido 50"_s);
+
+    query.open(u"SELECT seq AS numero, 'x' AS Nome FROM seq_1_to_3"_s);  // reopening closes first
+    EXPECT_EQ(model.rowCount(), 3);
+    query.close();
+    EXPECT_EQ(model.rowCount(), 0);
+    EXPECT_EQ(resets.count(), 4);
+}
+
+TEST_F(BoundToQuery, GridAndQueryStayOnTheSameRowBothWays)
+{
+    query.open(FiftyRows);
+    DataGrid grid(query, gridColumns());
+    grid.resize(300, 150);  // a handful of rows on screen, so moves must scroll
+    grid.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+    QSignalSpy clicks(&grid, &DataGrid::cellClicked);
+
+    EXPECT_EQ(grid.currentIndex().row(), 0);
+    EXPECT_EQ(grid.columnWidth(0), 69);
+    EXPECT_EQ(grid.columnWidth(1), 172);
+
+    // Keys move the query, and are not clicks.
+    QTest::keyClick(&grid, Qt::Key_Down);
+    QTest::keyClick(&grid, Qt::Key_Down);
+    EXPECT_EQ(query.currentRow(), 2);
+    QTest::keyClick(&grid, Qt::Key_End, Qt::ControlModifier);
+    EXPECT_EQ(query.currentRow(), 49);
+    QTest::keyClick(&grid, Qt::Key_Up);
+    EXPECT_EQ(query.currentRow(), 48);
+    EXPECT_EQ(clicks.count(), 0);
+
+    // The query moving moves the grid and scrolls the row into sight, whole row selected.
+    query.moveTo(25);
+    const QModelIndex current = grid.currentIndex();
+    EXPECT_EQ(current.row(), 25);
+    EXPECT_TRUE(grid.viewport()->rect().contains(grid.visualRect(current)));
+    EXPECT_EQ(grid.selectionModel()->selectedRows().size(), 1);
+    EXPECT_TRUE(grid.selectionModel()->isRowSelected(25, {}));
+    query.first();
+    EXPECT_EQ(grid.currentIndex().row(), 0);
+
+    // A click on a data cell moves the query first, then reports the row.
+    int rowWhenReported = -1;
+    QObject::connect(&grid, &DataGrid::cellClicked, [&] { rowWhenReported = query.currentRow(); });
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, grid.visualRect(grid.model()->index(3, 1)).center());
+    EXPECT_EQ(query.currentRow(), 3);
+    ASSERT_EQ(clicks.count(), 1);
+    EXPECT_EQ(clicks.first().first().toInt(), 3);
+    EXPECT_EQ(rowWhenReported, 3);
+
+    // A click on a title neither moves nor reports.
+    QHeaderView *titles = grid.horizontalHeader();
+    QTest::mouseClick(titles->viewport(), Qt::LeftButton, {},
+                      QPoint(titles->sectionViewportPosition(0) + 5, titles->height() / 2));
+    EXPECT_EQ(query.currentRow(), 3);
+    EXPECT_EQ(clicks.count(), 1);
+
+    // The wheel moves one row per notch.
+    const QPointF at = grid.viewport()->rect().center();
+    QWheelEvent down(at, grid.viewport()->mapToGlobal(at), {}, {0, -2 * QWheelEvent::DefaultDeltasPerStep},
+                     Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(grid.viewport(), &down);
+    EXPECT_EQ(query.currentRow(), 5);
+
+    // Reopened, both stand on the first row again, the columns as wide as before.
+    grid.setColumnWidth(1, 50);
+    query.open(FiftyRows);
+    EXPECT_EQ(grid.currentIndex().row(), 0);
+    EXPECT_EQ(query.currentRow(), 0);
+    EXPECT_EQ(grid.columnWidth(0), 69);
+    EXPECT_EQ(grid.columnWidth(1), 172);
+}
+
+TEST_F(BoundToQuery, NavigatorEnablesOnlyTheMovesThatGoSomewhere)
+{
+    DbNavigator navigator(query);
+    const auto enabled = [&] {
+        QString flags;
+        for (const char *name : {"navegador_primeiro", "navegador_anterior", "navegador_proximo", "navegador_ultimo"})
+            flags += navigator.findChild<QPushButton *>(QLatin1StringView(name))->isEnabled() ? u'1' : u'0';
+        return flags;
+    };
+    EXPECT_EQ(enabled(), u"0000"_s) << "closed";
+
+    const struct {
+        const char *situation;
+        QString statement;
+        int row;
+        QString flags;  // first, prior, next, last
+    } cases[] = {
+        {"empty", u"SELECT seq FROM seq_1_to_5 WHERE seq > 5"_s, -1, u"0000"_s},
+        {"single row", u"SELECT 1 AS n"_s, 0, u"0000"_s},
+        {"first", u"SELECT seq FROM seq_1_to_5"_s, 0, u"0011"_s},
+        {"middle", u"SELECT seq FROM seq_1_to_5"_s, 2, u"1111"_s},
+        {"last", u"SELECT seq FROM seq_1_to_5"_s, 4, u"1100"_s},
+    };
+    for (const auto &c : cases) {
+        query.open(c.statement);
+        query.moveTo(c.row);
+        EXPECT_EQ(enabled(), c.flags) << c.situation;
+    }
+    query.close();
+    EXPECT_EQ(enabled(), u"0000"_s) << "closed again";
+    EXPECT_EQ(navigator.focusPolicy(), Qt::NoFocus);
+}
+
+TEST_F(BoundToQuery, NavigatorMovesTheQueryBeforeReportingTheButton)
+{
+    query.open(u"SELECT seq FROM seq_1_to_5"_s);
+    DbNavigator navigator(query);
+    QList<QPair<DbNavigator::Button, int>> reported;  // button and the row it left the query on
+    QObject::connect(&navigator, &DbNavigator::clicked,
+                     [&](DbNavigator::Button button) { reported.append({button, query.currentRow()}); });
+
+    const struct {
+        const char *name;
+        DbNavigator::Button button;
+        int row;
+    } presses[] = {{"navegador_proximo", DbNavigator::Button::Next, 1},
+                   {"navegador_ultimo", DbNavigator::Button::Last, 4},
+                   {"navegador_anterior", DbNavigator::Button::Prior, 3},
+                   {"navegador_primeiro", DbNavigator::Button::First, 0}};
+    for (const auto &p : presses) {
+        auto *button = navigator.findChild<QPushButton *>(QLatin1StringView(p.name));
+        ASSERT_NE(button, nullptr) << p.name;
+        EXPECT_EQ(button->focusPolicy(), Qt::NoFocus);
+        QTest::mouseClick(button, Qt::LeftButton);
+        EXPECT_EQ(query.currentRow(), p.row) << p.name;
+        ASSERT_FALSE(reported.isEmpty());
+        EXPECT_EQ(reported.last(), qMakePair(p.button, p.row)) << p.name;
+    }
+    EXPECT_EQ(reported.size(), 4);
+}
+
+namespace {
+
+// Whether any pixel of the image is clearly coloured, not a shade of grey.
+bool hasColour(const QImage &image)
+{
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (c.alpha() > 128 && c.hsvSaturation() > 100)
+                return true;
+        }
+    return false;
+}
+
+} // namespace
+
+TEST(IconButtonGlyph, DisabledButtonGreysItsGlyphOnlyWhenAsked)
+{
+    const struct {
+        IconButton::Placement placement;
+        bool greyed;
+    } cases[] = {{IconButton::Placement::Left, true},
+                 {IconButton::Placement::Left, false},
+                 {IconButton::Placement::Above, true},
+                 {IconButton::Placement::Above, false}};
+    for (const auto &c : cases) {
+        IconButton button(u"Autorizar"_s, u"autorizar"_s, IconButton::GlyphSize::Medium);
+        button.setPlacement(c.placement);
+        button.setGreyedWhenDisabled(c.greyed);
+        button.resize(90, 65);
+        const QString which = u"placement %1, greyed %2"_s.arg(int(c.placement)).arg(c.greyed);
+
+        const QImage normal = button.icon().pixmap(24, QIcon::Normal).toImage();
+        const QImage disabled = button.icon().pixmap(24, QIcon::Disabled).toImage();
+        ASSERT_TRUE(hasColour(normal)) << "the glyph was not loaded";
+        EXPECT_EQ(disabled == normal, !c.greyed) << which.toStdString();
+
+        // What the disabled button paints, glyph included.
+        EXPECT_TRUE(hasColour(button.grab().toImage())) << which.toStdString();
+        button.setEnabled(false);
+        EXPECT_EQ(hasColour(button.grab().toImage()), !c.greyed) << which.toStdString();
+    }
+}
+
+namespace {
+
+// Records, with each box, whether an override cursor was up while it showed.
+class CursorWatchingDialogs : public ScriptedDialogs {
+public:
+    void plain(const QString &text) override
+    {
+        cursorUpWhileShown = QApplication::overrideCursor() != nullptr;
+        ScriptedDialogs::plain(text);
+    }
+    bool cursorUpWhileShown = false;
+};
+
+} // namespace
+
+TEST(HandlerGuard, EscapingExceptionsBecomeOnePlainMessage)
+{
+    const struct {
+        const char *kind;
+        std::function<void()> handler;
+        QStringList shown;
+    } cases[] = {
+        {"none", [] {}, {}},
+        {"AppError", [] { throw DbError(u"Tabela 'zelmor.ps_autoriza' não existe"_s); },
+         {u"Tabela 'zelmor.ps_autoriza' não existe"_s}},
+        {"std::exception", [] { throw std::runtime_error("Conexão recusada: usuário inválido"); },
+         {u"Conexão recusada: usuário inválido"_s}},
+        {"anything else", [] { throw 42; }, {u"Erro inesperado."_s}},
+    };
+    for (const auto &c : cases) {
+        CursorWatchingDialogs dialogs;
+        Qt::CursorShape during = Qt::ArrowCursor;
+        Guarded(dialogs, [&] {
+            during = QApplication::overrideCursor() ? QApplication::overrideCursor()->shape() : Qt::ArrowCursor;
+            c.handler();
+        });
+        EXPECT_EQ(during, Qt::WaitCursor) << c.kind;
+        EXPECT_EQ(dialogs.texts(ScriptedDialogs::Kind::Plain), c.shown) << c.kind;
+        EXPECT_EQ(dialogs.shown().size(), c.shown.size()) << c.kind;
+        EXPECT_FALSE(dialogs.cursorUpWhileShown) << c.kind;
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr) << c.kind;
+    }
+}
+
+TEST(HandlerGuard, BusyCursorsNest)
+{
+    {
+        BusyCursor outer;
+        {
+            BusyCursor inner;
+        }
+        ASSERT_NE(QApplication::overrideCursor(), nullptr);
+        EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+    }
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+TEST(MessageBoxes, CaptionsButtonsAndAnswers)
+{
+    MessageBoxDialogs dialogs(u"Autorização de Prestação de Serviços"_s);
+    struct Seen {
+        QString title;
+        QString text;
+        QMessageBox::StandardButtons buttons;
+        bool cursorUp = true;
+    };
+    // Answers the next box with a key or a button once it is up, noting what it showed.
+    const auto answerNextBox = [](Seen &seen, const std::function<void(QMessageBox &)> &answer) {
+        QTimer::singleShot(0, [&seen, answer] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            seen = {box->windowTitle(), box->text(), box->standardButtons(), QApplication::overrideCursor() != nullptr};
+            answer(*box);
+            if (box->isVisible()) {
+                ADD_FAILURE() << "the box did not close";
+                box->reject();
+            }
+        });
+    };
+    const auto press = [](QMessageBox::StandardButton which) {
+        return [which](QMessageBox &box) { box.button(which)->click(); };
+    };
+
+    // Two busy cursors up, as when a guarded handler calls another.
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    Seen seen;
+
+    answerNextBox(seen, press(QMessageBox::Ok));
+    dialogs.information(u"Não há pedidos de Autorização de Prestação de Serviços"_s);
+    EXPECT_EQ(seen.title, u"Information"_s);
+    EXPECT_EQ(seen.text, u"Não há pedidos de Autorização de Prestação de Serviços"_s);
+    EXPECT_EQ(seen.buttons, QMessageBox::Ok);
+    EXPECT_FALSE(seen.cursorUp) << "the busy cursor stays up over the box";
+
+    answerNextBox(seen, press(QMessageBox::Ok));
+    dialogs.plain(u"Erro de conexão"_s);
+    EXPECT_EQ(seen.title, u"Autorização de Prestação de Serviços"_s);
+    EXPECT_EQ(seen.buttons, QMessageBox::Ok);
+
+    const struct {
+        const char *answer;
+        std::function<void(QMessageBox &)> act;
+        bool result;
+    } answers[] = {
+        {"Yes", press(QMessageBox::Yes), true},
+        {"No", press(QMessageBox::No), false},
+        {"Escape", [](QMessageBox &box) { QTest::keyClick(&box, Qt::Key_Escape); }, false},
+    };
+    for (const auto &a : answers) {
+        answerNextBox(seen, a.act);
+        EXPECT_EQ(dialogs.confirm(u"Deseja fechar o aplicativo ?"_s), a.result) << a.answer;
+        EXPECT_EQ(seen.title, u"Confirm"_s);
+        EXPECT_EQ(seen.buttons, QMessageBox::Yes | QMessageBox::No);
+    }
+
+    // Both busy cursors are back once the boxes are gone.
+    for (int level = 0; level < 2; ++level) {
+        ASSERT_NE(QApplication::overrideCursor(), nullptr) << level;
+        EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+        QApplication::restoreOverrideCursor();
+    }
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
