@@ -87,7 +87,19 @@ void ReadOnlyQuery::moveTo(int row)
 
 bool ReadOnlyQuery::seekTo(int row) const
 {
-    return m_query.at() == row || m_query.seek(row);
+    // The driver keeps the result as a list: a jump walks it from the first row, a step forward
+    // is free. Step forward when that is the shorter way, as it is for a grid painting the rows
+    // around the current one.
+    const int at = m_query.at();
+    if (at == row)
+        return true;
+    if (at >= 0 && row > at && row - at < row) {
+        while (m_query.at() < row)
+            if (!m_query.next())
+                return false;
+        return true;
+    }
+    return m_query.seek(row);
 }
 
 Field ReadOnlyQuery::field(const QString &name) const
