@@ -121,6 +121,7 @@ QFrame *FormPrincipal::criaPainelBotoes()
     EditSenha = new QLineEdit(botoes);
     EditSenha->setObjectName(u"EditSenha"_s);
     EditSenha->setEchoMode(QLineEdit::Password);
+    EditSenha->setStyleSheet(u"lineedit-password-character: 45;"_s);  // each typed character shows as "-"
     EditSenha->setFixedWidth(121);
     pintaCaixa(EditSenha);
 
