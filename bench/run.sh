@@ -4,9 +4,7 @@
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
-bash scripts/install-deps.sh
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j"$(nproc)" --target bench_lista
+bash scripts/build.sh bench_lista
 
 run_dir="$PWD/build/bench-stack"
 bash scripts/devstack.sh stop "$run_dir" >/dev/null 2>&1 || true

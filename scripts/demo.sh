@@ -22,9 +22,7 @@ RUN_DIR="$ROOT/build/demo-stack"
 PORT_BASE=23300
 
 build() {
-  bash "$ROOT/scripts/install-deps.sh"
-  cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
-  cmake --build build -j"$(nproc)"
+  bash "$ROOT/scripts/build.sh"
 }
 
 start_stack() {

@@ -19,9 +19,7 @@ RUN_DIR="$ROOT/build/test-stack"
 PORT_BASE=${SERVICO_TEST_PORT_BASE:-23400}
 
 build() {
-  bash "$ROOT/scripts/install-deps.sh"
-  cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
-  cmake --build build -j"$(nproc)"
+  bash "$ROOT/scripts/build.sh"
 }
 
 start_stack() {
