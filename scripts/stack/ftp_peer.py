@@ -51,6 +51,7 @@ def main():
     handler.passive_ports = range(first, last + 1)
     handler.banner = "dev-stack FTP ready."
     handler.timeout = 60
+    handler.auth_failed_timeout = 0  # wrong passwords are part of the tests: answer at once
 
     server = FTPServer((args.host, args.port), handler)
     server.serve_forever()

@@ -222,3 +222,18 @@ TEST_F(Sessao, SignOutAndExit)
     sessao.Sair();  // signed out already: ends without error
     EXPECT_EQ(closing.count(), 2);
 }
+
+TEST_F(Sessao, ARefusedLookUpIsShownOnceAndThePanelStillNamesTheCurrentRequest)
+{
+    sessao.Conectar(ana, senha);
+    db.exec(u"REVOKE SELECT ON oxa.oxa_pessoa FROM 'zelmor'@'%'"_s);
+    dm.ZMySQLQueryAutoriza.next();  // 101
+    db.exec(u"GRANT SELECT ON oxa.oxa_pessoa TO 'zelmor'@'%'"_s);
+
+    ASSERT_EQ(dialogs.texts(Kind::Plain).size(), 1);
+    EXPECT_TRUE(dialogs.texts().first().startsWith(u"SELECT command denied"_s)) << dialogs.texts().first().toStdString();
+    EXPECT_EQ(dm.ID, u"101"_s);
+    EXPECT_EQ(sessao.registro().numero, u"0101/2026"_s);
+    EXPECT_EQ(sessao.registro().responsavel, QString());
+    EXPECT_EQ(sessao.registro().contratante, u"Acme Engenharia Ltda."_s);
+}

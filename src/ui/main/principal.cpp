@@ -11,6 +11,8 @@
 #include <QComboBox>
 #include <QFrame>
 #include <QGridLayout>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -89,6 +91,8 @@ FormPrincipal::FormPrincipal(DMDados &dm, DialogService &dialogs, QWidget *paren
     setCentralWidget(principal);
     criaBarraDeStatus();
     setFixedSize(794, 531);
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
 
     setTabOrder(EditSenha, ComboBoxEmail);
     setTabOrder(ComboBoxEmail, PngBitBtnConectar);

@@ -16,8 +16,13 @@ SessaoPrincipal::SessaoPrincipal(DMDados &dm, DialogService &dialogs, QObject *p
     // The panel follows the current request whatever moves it: a click, the navigator, the
     // keyboard or a reload of the list.
     connect(&m_dm.ZMySQLQueryAutoriza, &ReadOnlyQuery::currentRowChanged, this, [this] {
-        if (!m_entrando && m_estado.conectado)
+        if (m_entrando || !m_estado.conectado)
+            return;
+        try {
             Pega_Registro();
+        } catch (const AppError &e) {  // nothing may cross the event loop
+            m_dialogs.plain(e.message());
+        }
     });
 }
 
