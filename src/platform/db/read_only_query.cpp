@@ -88,12 +88,12 @@ void ReadOnlyQuery::moveTo(int row)
 bool ReadOnlyQuery::seekTo(int row) const
 {
     // The driver keeps the result as a list: a jump walks it from the first row, a step forward
-    // is free. Step forward when that is the shorter way, as it is for a grid painting the rows
-    // around the current one.
+    // is free. Ahead of the row we stand on, stepping forward is always the shorter way, as for a
+    // grid painting the rows below the current one.
     const int at = m_query.at();
     if (at == row)
         return true;
-    if (at >= 0 && row > at && row - at < row) {
+    if (at >= 0 && row > at) {
         while (m_query.at() < row)
             if (!m_query.next())
                 return false;
