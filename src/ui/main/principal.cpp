@@ -250,6 +250,7 @@ void FormPrincipal::showEvent(QShowEvent *event)
 
 void FormPrincipal::FormShow()
 {
+    // The start-up version check, when the client gets one, runs here, before everything else.
     setWindowTitle(m_sessao.Caption());
     const ListaCombo emails = m_sessao.ListaEmails();
     ComboBoxEmail->clear();
