@@ -2,10 +2,10 @@
 // command-line client running the same statement into /dev/null; moving the current row; the
 // process's peak resident memory. Reads the stack's variables (SERVICO_DB_*, servicos.ini folder).
 
-#include "data/dados.h"
+#include "data/dm_dados.h"
 #include "platform/widgets/data_grid.h"
 #include "platform/widgets/message_box_dialogs.h"
-#include "ui/main/principal.h"
+#include "main/form_principal.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -71,7 +71,7 @@ int main(int argc, char *argv[])
     // Sign in once for real, so the window stands where an operator would.
     window.sessao().Conectar(u"ana.lima@unidade.localhost"_s, u"senha123"_s);
     QApplication::processEvents();
-    ReadOnlyQuery &lista = dm.ZMySQLQueryAutoriza;
+    ReadOnlyQuery &lista = dm.ZMySQLQueryAutoriza();
     const QString statement = lista.statement();
     const int rows = lista.rowCount();
 

@@ -1,6 +1,7 @@
-#include "data/dados.h"
+#include "data/dm_dados.h"
+#include "main/form_principal.h"
+#include "platform/widgets/fonts.h"
 #include "platform/widgets/message_box_dialogs.h"
-#include "ui/main/principal.h"
 
 #include <QApplication>
 
@@ -10,6 +11,7 @@ int main(int argc, char *argv[])
     const QString titulo = QString::fromUtf8(SessaoPrincipal::titulo);
     // No application display name: on X11 it would be appended to every window caption.
     QApplication::setApplicationName(QStringLiteral("servico"));
+    CarregaFonteTahoma();
 
     // The three objects that live for the whole run.
     MessageBoxDialogs dialogs(titulo);

@@ -3,7 +3,9 @@
 #include "deployment_defaults.h"
 #include "platform/ini/ini_file.h"
 
-#include <QDebug>
+#include <QDir>
+
+#include <climits>
 
 Deployment Deployment::compiledDefaults()
 {
@@ -30,45 +32,60 @@ Deployment Deployment::compiledDefaults()
 
 namespace {
 
+using namespace Qt::StringLiterals;
+
+QString sectionName()
+{
+    return QString::fromLatin1(Deployment::section);
+}
+
 void overrideText(const IniFile &ini, const char *key, QString &target)
 {
     const QString k = QString::fromLatin1(key);
-    if (ini.contains(QString::fromLatin1(Deployment::section), k))
-        target = ini.value(QString::fromLatin1(Deployment::section), k);
+    if (ini.contains(sectionName(), k))
+        target = ini.value(sectionName(), k);
 }
 
-void overrideNumber(const IniFile &ini, const char *key, int &target)
+enum class Kind { Seconds, Port };
+
+void overrideNumber(const IniFile &ini, const char *key, int &target, Kind kind, QStringList &warnings)
 {
     const QString k = QString::fromLatin1(key);
-    if (!ini.contains(QString::fromLatin1(Deployment::section), k))
+    if (!ini.contains(sectionName(), k))
         return;
+    const QString text = ini.value(sectionName(), k);
     bool ok = false;
-    const int n = ini.value(QString::fromLatin1(Deployment::section), k).trimmed().toInt(&ok);
-    if (ok && n > 0)
+    const int n = text.trimmed().toInt(&ok);
+    const int max = kind == Kind::Port ? 65535 : INT_MAX;
+    if (ok && n >= 1 && n <= max) {
         target = n;
-    else
-        qWarning("servicos.ini: [%s] %s is not a positive number; keeping %d", Deployment::section, key,
-                 target);
+        return;
+    }
+    const QString expected = kind == Kind::Port ? u"uma porta de 1 a 65535"_s : u"um número inteiro positivo"_s;
+    warnings << u"Configuração inválida em %1: [%2] %3 = \"%4\" não é %5; foi usado %6."_s.arg(
+        QDir::toNativeSeparators(ini.path()), sectionName(), k, text, expected, QString::number(target));
 }
 
 } // namespace
 
-void Deployment::applyOverrides(const IniFile &ini)
+QStringList Deployment::applyOverrides(const IniFile &ini)
 {
-    overrideNumber(ini, "BANCO_PORTA", bancoPorta);
+    QStringList warnings;
+    overrideNumber(ini, "BANCO_PORTA", bancoPorta, Kind::Port, warnings);
     overrideText(ini, "BANCO_SENHA", bancoSenha);
     overrideText(ini, "APLICATIVO_SENHA", aplicativoSenha);
-    overrideNumber(ini, "BANCO_TEMPO_LIMITE", bancoTempoLimite);
-    overrideNumber(ini, "CONSULTA_TEMPO_LIMITE", consultaTempoLimite);
+    overrideNumber(ini, "BANCO_TEMPO_LIMITE", bancoTempoLimite, Kind::Seconds, warnings);
+    overrideNumber(ini, "CONSULTA_TEMPO_LIMITE", consultaTempoLimite, Kind::Seconds, warnings);
     overrideText(ini, "POP3_HOST", pop3Host);
-    overrideNumber(ini, "POP3_PORTA", pop3Porta);
-    overrideNumber(ini, "FTP_PORTA", ftpPorta);
-    overrideNumber(ini, "REDE_TEMPO_LIMITE", redeTempoLimite);
+    overrideNumber(ini, "POP3_PORTA", pop3Porta, Kind::Port, warnings);
+    overrideNumber(ini, "FTP_PORTA", ftpPorta, Kind::Port, warnings);
+    overrideNumber(ini, "REDE_TEMPO_LIMITE", redeTempoLimite, Kind::Seconds, warnings);
     overrideText(ini, "SMTP_HOST", smtpHost);
-    overrideNumber(ini, "SMTP_PORTA", smtpPorta);
+    overrideNumber(ini, "SMTP_PORTA", smtpPorta, Kind::Port, warnings);
     overrideText(ini, "SMTP_USUARIO", smtpUsuario);
     overrideText(ini, "SMTP_SENHA", smtpSenha);
     overrideText(ini, "SMTP_REMETENTE", smtpRemetente);
     overrideText(ini, "SMTP_TLS", smtpTls);
     overrideText(ini, "WEB_HOST", webHost);
+    return warnings;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 class IniFile;
 
@@ -30,9 +31,10 @@ struct Deployment {
 
     static Deployment compiledDefaults();
 
-    // Replaces each setting whose key is present in [IMPLANTACAO]; numbers that do not parse
-    // as a positive integer keep their previous value.
-    void applyOverrides(const IniFile &ini);
+    // Replaces each setting whose key is present in [IMPLANTACAO]. A number that does not parse
+    // as a positive integer, or a port outside 1-65535, keeps the previous value; the result
+    // lists one Portuguese warning per such key, naming the key, the value found and the value used.
+    QStringList applyOverrides(const IniFile &ini);
 
     static constexpr char section[] = "IMPLANTACAO";
 };

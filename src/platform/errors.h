@@ -29,3 +29,12 @@ class NetworkError : public AppError {
 public:
     using AppError::AppError;
 };
+
+// The session with the database server could not be opened, or was lost while a statement ran
+// (the server went away, or did not answer within the read time-out). The statement helpers pass
+// it on instead of showing it, so that one operator action reports it once; the next statement
+// opens a new session.
+class ConnectionError : public DbError {
+public:
+    using DbError::DbError;
+};

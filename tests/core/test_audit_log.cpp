@@ -1,6 +1,6 @@
-#include "data/dados.h"
+#include "data/dm_dados.h"
 #include "scripted_dialogs.h"
-#include "platform/shell/local_address.h"
+#include "platform/net/local_address.h"
 #include "test_database.h"
 
 #include <gtest/gtest.h>
@@ -14,8 +14,8 @@ protected:
     void SetUp() override
     {
         db.exec(u"DELETE FROM zelmor.ps_log; DELETE FROM zelmor.ps_log_erro;"_s);
-        dm.ZConnectionMySQL.configure(TestDatabase::account(u"zelmor"_s, u"zelmor"_s));
-        dm.ZConnectionMySQL.connect();
+        dm.ZConnectionMySQL().configure(TestDatabase::account(u"zelmor"_s, u"zelmor"_s));
+        dm.ZConnectionMySQL().open();
     }
 
     TestDatabase db;
@@ -62,8 +62,8 @@ TEST_F(AuditLog, ErrorRowAddsTheErrorTextAndTheWorkstationAddress)
 TEST_F(AuditLog, ARefusedInsertIsShownReportedAndNeverThrown)
 {
     // The lists account may not write the log: the server refuses the insert.
-    dm.ZConnectionMySQL.configure(TestDatabase::account(u"aplicativo"_s, u"zelmor"_s));
-    dm.ZConnectionMySQL.connect();
+    dm.ZConnectionMySQL().configure(TestDatabase::account(u"aplicativo"_s, u"zelmor"_s));
+    dm.ZConnectionMySQL().open();
     bool written = true;
     EXPECT_NO_THROW(written = dm.GravaLog(AcoesLog[3] + u" Nota Fiscal - Prestacao Servico (ID: 7)]"_s, operador));
     EXPECT_FALSE(written);

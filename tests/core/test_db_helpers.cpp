@@ -1,5 +1,5 @@
-#include "data/DB_uteis.h"
-#include "data/dados.h"
+#include "data/db_uteis.h"
+#include "data/dm_dados.h"
 #include "platform/db/db_connection.h"
 #include "platform/db/read_only_query.h"
 #include "platform/db/sql_text.h"
@@ -26,7 +26,7 @@ protected:
                 "CREATE TABLE servico_teste.eco (id INT AUTO_INCREMENT PRIMARY KEY, texto TEXT,"
                 " grupo VARCHAR(10), codigo VARCHAR(10)) ENGINE=InnoDB;"_s);
         connection.configure(TestDatabase::admin(u"servico_teste"_s));
-        connection.connect();
+        connection.open();
     }
 
     TestDatabase db;
@@ -150,7 +150,10 @@ TEST_F(DbHelpers, PreencheComboPassesItsErrorsOn)
         uteis.PreencheCombo(TestDatabase::host(), u"zelmor"_s, u"SELECT 1 AS v"_s, u"v"_s);
         FAIL() << "a refused account must throw";
     } catch (const DbError &e) {
-        EXPECT_TRUE(e.message().startsWith(u"Access denied for user 'aplicativo'"_s)) << e.what();
+        EXPECT_TRUE(e.message().startsWith(u"Não foi possível conectar ao banco de dados em %1:%2.\n"_s.arg(
+            TestDatabase::host()).arg(TestDatabase::port())))
+            << e.what();
+        EXPECT_TRUE(e.message().contains(u"Access denied for user 'aplicativo'"_s)) << e.what();
         EXPECT_FALSE(e.message().contains(u"errada"_s)) << "no password in messages";
     }
 }
@@ -159,7 +162,7 @@ TEST_F(DbHelpers, ManutencaoIsOnOnlyForACapitalS)
 {
     ScriptedDialogs dmDialogs;
     DMDados dm(dmDialogs);
-    dm.ZConnectionMySQL.configure(TestDatabase::account(u"zelmor"_s, u"zelmor"_s));
+    dm.ZConnectionMySQL().configure(TestDatabase::account(u"zelmor"_s, u"zelmor"_s));
     const struct {
         const char16_t *rows;
         bool expected;
@@ -188,9 +191,9 @@ TEST(DbConnection, ConnectingToAServerThatNeverAnswersTimesOut)
     connection.configure(s);
     QElapsedTimer timer;
     timer.start();
-    EXPECT_THROW(connection.connect(), DbError);
+    EXPECT_THROW(connection.open(), DbError);
     EXPECT_LT(timer.elapsed(), 8000);
-    EXPECT_FALSE(connection.isConnected());
+    EXPECT_FALSE(connection.isOpen());
 }
 
 TEST(ReadOnlyQuery, ClosesWithItsConnectionAndReconnectsOnOpen)
@@ -200,12 +203,12 @@ TEST(ReadOnlyQuery, ClosesWithItsConnectionAndReconnectsOnOpen)
     connection.configure(TestDatabase::account(u"zelmor"_s, u"zelmor"_s));
     ReadOnlyQuery query(connection);
     query.open(u"SELECT 1 AS um UNION ALL SELECT 2 UNION ALL SELECT 3"_s);
-    EXPECT_TRUE(connection.isConnected());
+    EXPECT_TRUE(connection.isOpen());
     query.last();
     EXPECT_EQ(query.field(u"UM"_s).asInteger(), 3);
     query.next();
     EXPECT_EQ(query.currentRow(), 2) << "moves stop at the last row";
-    connection.disconnect();
+    connection.close();
     EXPECT_FALSE(query.isOpen());
     query.open(u"SELECT NULL AS n, 2.50 AS d, CAST('2013-03-05 14:07:09' AS DATETIME) AS dt"_s);
     EXPECT_EQ(query.field(u"n"_s).asString(), QString());

@@ -1,5 +1,5 @@
-#include "data/DB_uteis.h"
-#include "data/dados.h"
+#include "data/db_uteis.h"
+#include "data/dm_dados.h"
 #include "platform/deployment.h"
 #include "platform/errors.h"
 #include "platform/ini/ini_file.h"
@@ -78,8 +78,8 @@ TEST(DataModuleCreate, WithoutServicosIniTheHostIsTheKeyNameAndDefaultsHold)
     ScriptedDialogs dialogs;
     DMDados dm(dialogs);
     dm.DataModuleCreate(dir.path());
-    EXPECT_EQ(dm.Servidor, u"SERVIDOR"_s);
-    EXPECT_EQ(dm.Versao, u"2.22"_s);
+    EXPECT_EQ(dm.Servidor(), u"SERVIDOR"_s);
+    EXPECT_EQ(dm.Versao(), u"2.22"_s);
     EXPECT_EQ(dm.implantacao().bancoTempoLimite, Deployment::compiledDefaults().bancoTempoLimite);
     EXPECT_EQ(dm.conexaoPrincipal().host, u"SERVIDOR"_s);
     EXPECT_TRUE(dialogs.shown().isEmpty());
@@ -95,7 +95,7 @@ TEST(DataModuleCreate, ReadsTheHostAndTheDeploymentOverrides)
     DMDados dm(dialogs);
     dm.DataModuleCreate(dir.path());
     const Deployment defaults = Deployment::compiledDefaults();
-    EXPECT_EQ(dm.Servidor, u"banco.unidade.br"_s);
+    EXPECT_EQ(dm.Servidor(), u"banco.unidade.br"_s);
     EXPECT_EQ(dm.implantacao().bancoPorta, 3307);
     EXPECT_EQ(dm.implantacao().bancoTempoLimite, defaults.bancoTempoLimite) << "bad number keeps the default";
     EXPECT_EQ(dm.implantacao().pop3Host, u"pop.teste"_s);

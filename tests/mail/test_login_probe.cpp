@@ -1,5 +1,5 @@
 #include "platform/errors.h"
-#include "platform/mail/login_probe.h"
+#include "platform/net/login_probe.h"
 #include "qt_printers.h"
 
 #include <QElapsedTimer>

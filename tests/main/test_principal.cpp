@@ -1,11 +1,12 @@
-#include "data/dados.h"
+#include "data/dm_dados.h"
 #include "fixture.h"
+#include "platform/db/read_only_query.h"
 #include "platform/widgets/data_grid.h"
 #include "platform/widgets/icon_button.h"
 #include "scripted_dialogs.h"
 #include "test_database.h"
-#include "ui/main/painel_registro.h"
-#include "ui/main/principal.h"
+#include "main/painel_registro.h"
+#include "main/form_principal.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -29,17 +30,33 @@ protected:
         dm.DataModuleCreate(dir.path());
         window.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-        QTRY_VERIFY(!window.StatusData->text().isEmpty());  // FormShow has run
+        QTRY_VERIFY(!child<QLabel>("StatusData")->text().isEmpty());  // FormShow has run
     }
 
-    QString label(const char *name) { return window.findChild<QLabel *>(QString::fromLatin1(name))->text(); }
+    // The window's widgets are private: the tests find them by their object names.
+    template <typename T>
+    T *child(const char *name)
+    {
+        T *widget = window.findChild<T *>(QString::fromLatin1(name));
+        EXPECT_NE(widget, nullptr) << name;
+        return widget;
+    }
+    IconButton *button(const char *name) { return child<IconButton>(name); }
+    // The server's id of the session's connection.
+    qint64 sessionId()
+    {
+        ReadOnlyQuery q(dm.ZConnectionMySQL());
+        q.open(u"SELECT CONNECTION_ID() AS id"_s);
+        return q.field(u"id"_s).asInteger();
+    }
+    QString label(const char *name) { return child<QLabel>(name)->text(); }
 
     void signIn(const QString &email)
     {
-        window.ComboBoxEmail->setCurrentText(email);
-        window.EditSenha->setFocus();
-        QTest::keyClicks(window.EditSenha, u"senha123"_s);
-        QTest::keyClick(window.EditSenha, Qt::Key_Return);  // Enter presses "Conectar"
+        child<QComboBox>("ComboBoxEmail")->setCurrentText(email);
+        child<QLineEdit>("EditSenha")->setFocus();
+        QTest::keyClicks(child<QLineEdit>("EditSenha"), u"senha123"_s);
+        QTest::keyClick(child<QLineEdit>("EditSenha"), Qt::Key_Return);  // Enter presses "Conectar"
     }
 
     struct Controls {
@@ -48,14 +65,14 @@ protected:
     };
     Controls controls()
     {
-        return {window.ComboBoxEmail->isEnabled() && window.EditSenha->isEnabled(),
-                window.PngBitBtnConectar->isVisible(),
-                window.PngBitBtnDesconectar->isVisible(),
-                window.PngBitBtnRelatorio->isEnabled(),
-                window.PngBitBtnAutorizar->isEnabled(),
-                window.PngBitBtnImprimir->isEnabled(),
-                window.GroupBoxDados->PngBitBtnDetalhes->isEnabled(),
-                window.PanelDados->isVisible()};
+        return {child<QComboBox>("ComboBoxEmail")->isEnabled() && child<QLineEdit>("EditSenha")->isEnabled(),
+                button("PngBitBtnConectar")->isVisible(),
+                button("PngBitBtnDesconectar")->isVisible(),
+                button("PngBitBtnRelatorio")->isEnabled(),
+                button("PngBitBtnAutorizar")->isEnabled(),
+                button("PngBitBtnImprimir")->isEnabled(),
+                button("PngBitBtnDetalhes")->isEnabled(),
+                child<QFrame>("PanelDados")->isVisible()};
     }
 
     TestDatabase db;
@@ -74,10 +91,10 @@ protected:
 TEST_F(Principal, OpensSignedOutWithCaptionAddressesAndDate)
 {
     EXPECT_EQ(window.windowTitle(), u"Autorização de Prestação de Serviços /2.22/"_s + TestDatabase::host());
-    EXPECT_EQ(window.ComboBoxEmail->count(), 2);
-    EXPECT_EQ(window.StatusData->text(), QDate::currentDate().toString(u"dd/MM/yyyy"_s));
+    EXPECT_EQ(child<QComboBox>("ComboBoxEmail")->count(), 2);
+    EXPECT_EQ(child<QLabel>("StatusData")->text(), QDate::currentDate().toString(u"dd/MM/yyyy"_s));
     EXPECT_EQ(controls(), signedOut);
-    EXPECT_EQ(window.StatusUsuario->text(), QString());
+    EXPECT_EQ(child<QLabel>("StatusUsuario")->text(), QString());
     EXPECT_TRUE(dialogs.shown().isEmpty());
 }
 
@@ -86,31 +103,39 @@ TEST_F(Principal, SignInShowsTheListAndThePanelFollowsTheKeyboard)
     signIn(u"ana.lima@unidade.localhost"_s);
     ASSERT_TRUE(dialogs.shown().isEmpty()) << dialogs.texts().join(u'\n').toStdString();
     EXPECT_EQ(controls(), withRequests);
-    EXPECT_EQ(window.StatusUsuario->text(), u"Usuário: ana.lima@unidade.localhost"_s);
-    EXPECT_EQ(window.DBGridAutoriza->model()->rowCount(), 3);
+    EXPECT_EQ(child<QLabel>("StatusUsuario")->text(), u"Usuário: ana.lima@unidade.localhost"_s);
+    EXPECT_EQ(child<DataGrid>("DBGridAutoriza")->model()->rowCount(), 3);
     EXPECT_EQ(label("LabelVerNumero"), u"0102/2026"_s);
     EXPECT_EQ(label("LabelVerContratante"), u"Construtora Ipê S.A."_s);
     EXPECT_EQ(label("LabelTipoContato"), u"E-mail"_s);
     EXPECT_EQ(label("LabelVerNotaFiscal"), u"NF-778"_s);
-    EXPECT_TRUE(window.GroupBoxDados->PngBitBtnCancelar->isEnabled());
+    EXPECT_TRUE(button("PngBitBtnCancelar")->isEnabled());
 
     // The keyboard moves the grid; the panel and the session's request go with it.
-    window.DBGridAutoriza->setFocus();
-    QTest::keyClick(window.DBGridAutoriza, Qt::Key_Down);
-    EXPECT_EQ(dm.ZMySQLQueryAutoriza.currentRow(), 1);
-    EXPECT_EQ(dm.ID, u"101"_s);
+    child<DataGrid>("DBGridAutoriza")->setFocus();
+    QTest::keyClick(child<DataGrid>("DBGridAutoriza"), Qt::Key_Down);
+    EXPECT_EQ(dm.ZMySQLQueryAutoriza().currentRow(), 1);
+    EXPECT_EQ(dm.ID(), u"101"_s);
     EXPECT_EQ(label("LabelVerNumero"), u"0101/2026"_s);
     EXPECT_EQ(label("LabelVerResponsavel"), u"João Álvares"_s);
     EXPECT_EQ(label("LabelVerValor"), dm.formatos().dinheiro(1234.5));
-    EXPECT_FALSE(window.GroupBoxDados->PngBitBtnCancelar->isEnabled());
+    EXPECT_FALSE(button("PngBitBtnCancelar")->isEnabled());
 
-    // Enter while signed in does nothing; "Desconectar" returns to the start.
-    QTest::keyClick(window.DBGridAutoriza, Qt::Key_Return);
+    // Enter while signed in does nothing: a second sign-in would open a new session and put the
+    // list back on its first row.
+    const qint64 session = sessionId();
+    QTest::keyClick(child<DataGrid>("DBGridAutoriza"), Qt::Key_Return);
+    QTest::keyClick(child<QComboBox>("ComboBoxEmail"), Qt::Key_Enter);
     EXPECT_EQ(controls(), withRequests);
-    QTest::mouseClick(window.PngBitBtnDesconectar, Qt::LeftButton);
+    EXPECT_EQ(sessionId(), session);
+    EXPECT_EQ(dm.ZMySQLQueryAutoriza().currentRow(), 1);
+    EXPECT_EQ(dm.ID(), u"101"_s);
+    EXPECT_EQ(label("LabelVerNumero"), u"0101/2026"_s);
+    // "Desconectar" returns to the start.
+    QTest::mouseClick(button("PngBitBtnDesconectar"), Qt::LeftButton);
     EXPECT_EQ(controls(), signedOut);
-    EXPECT_EQ(window.StatusUsuario->text(), QString());
-    EXPECT_FALSE(dm.ZConnectionMySQL.isConnected());
+    EXPECT_EQ(child<QLabel>("StatusUsuario")->text(), QString());
+    EXPECT_FALSE(dm.ZConnectionMySQL().isOpen());
 }
 
 TEST_F(Principal, NothingPendingKeepsTheDataPanelHidden)
@@ -123,21 +148,21 @@ TEST_F(Principal, NothingPendingKeepsTheDataPanelHidden)
 
 TEST_F(Principal, AWrongPasswordKeepsTheWindowSignedOutWithTheFocusInTheEmailBox)
 {
-    window.ComboBoxEmail->setCurrentText(u"ana.lima@unidade.localhost"_s);
-    QTest::keyClicks(window.EditSenha, u"errada"_s);
-    QTest::mouseClick(window.PngBitBtnConectar, Qt::LeftButton);
+    child<QComboBox>("ComboBoxEmail")->setCurrentText(u"ana.lima@unidade.localhost"_s);
+    QTest::keyClicks(child<QLineEdit>("EditSenha"), u"errada"_s);
+    QTest::mouseClick(button("PngBitBtnConectar"), Qt::LeftButton);
     ASSERT_EQ(dialogs.texts(ScriptedDialogs::Kind::Plain).size(), 1);
     EXPECT_EQ(controls(), signedOut);
-    EXPECT_TRUE(window.ComboBoxEmail->hasFocus() || window.ComboBoxEmail->lineEdit()->hasFocus());
+    EXPECT_TRUE(child<QComboBox>("ComboBoxEmail")->hasFocus() || child<QComboBox>("ComboBoxEmail")->lineEdit()->hasFocus());
 }
 
 TEST_F(Principal, SairAnsweredYesClosesTheWindow)
 {
     dialogs.answerNext(false);
-    QTest::mouseClick(window.PngBitBtnSair, Qt::LeftButton);
+    QTest::mouseClick(button("PngBitBtnSair"), Qt::LeftButton);
     EXPECT_TRUE(window.isVisible());
     dialogs.answerNext(true);
-    QTest::mouseClick(window.PngBitBtnSair, Qt::LeftButton);
+    QTest::mouseClick(button("PngBitBtnSair"), Qt::LeftButton);
     EXPECT_FALSE(window.isVisible());
     EXPECT_EQ(dialogs.texts(ScriptedDialogs::Kind::Confirm).size(), 2);
 }

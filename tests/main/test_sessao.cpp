@@ -1,8 +1,8 @@
-#include "data/dados.h"
+#include "data/dm_dados.h"
 #include "fixture.h"
 #include "scripted_dialogs.h"
 #include "test_database.h"
-#include "ui/main/sessao.h"
+#include "main/sessao_principal.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -32,7 +32,7 @@ protected:
     QList<qint64> listedIds()
     {
         QList<qint64> ids;
-        ReadOnlyQuery &lista = dm.ZMySQLQueryAutoriza;
+        ReadOnlyQuery &lista = dm.ZMySQLQueryAutoriza();
         const int current = lista.currentRow();
         for (int row = 0; row < lista.rowCount(); ++row)
             ids << lista.value(row, lista.columnIndex(u"ID_autorizacao"_s)).toLongLong();
@@ -69,15 +69,15 @@ TEST_F(Sessao, SignInListsThePendingRequestsNewestFirstAndShowsTheFirst)
     EXPECT_TRUE(e.comPedidos);
     EXPECT_TRUE(e.impressao);
     EXPECT_EQ(e.usuario, u"Usuário: "_s + ana);
-    EXPECT_EQ(dm.Login, u"ana.lima"_s);
-    EXPECT_EQ(sessao.DomFornecido, u"unidade.localhost"_s);
+    EXPECT_EQ(dm.Login(), u"ana.lima"_s);
+    EXPECT_EQ(sessao.DomFornecido(), u"unidade.localhost"_s);
     EXPECT_EQ(sessao.Operador(), ana);
-    EXPECT_EQ(sessao.NumIvr, u"1001"_s);
+    EXPECT_EQ(sessao.NumIvr(), u"1001"_s);
     EXPECT_EQ(listedIds(), (QList<qint64>{102, 101, 103}));
 
     // Request 102: unknown person, null total, an invoice number.
     const RegistroPainel &r = sessao.registro();
-    EXPECT_EQ(dm.ID, u"102"_s);
+    EXPECT_EQ(dm.ID(), u"102"_s);
     EXPECT_EQ(r.numero, u"0102/2026"_s);
     EXPECT_EQ(r.responsavel, QString());
     EXPECT_EQ(r.contratante, u"Construtora Ipê S.A."_s);
@@ -97,9 +97,9 @@ TEST_F(Sessao, ThePanelAndTheSessionRequestFollowEveryMoveOfTheList)
     sessao.Conectar(ana, senha);
     QSignalSpy refreshed(&sessao, &SessaoPrincipal::registroMudou);
 
-    dm.ZMySQLQueryAutoriza.next();  // 101: a total, no invoice number
+    dm.ZMySQLQueryAutoriza().next();  // 101: a total, no invoice number
     EXPECT_EQ(refreshed.count(), 1);
-    EXPECT_EQ(dm.ID, u"101"_s);
+    EXPECT_EQ(dm.ID(), u"101"_s);
     EXPECT_EQ(sessao.registro().numero, u"0101/2026"_s);
     EXPECT_EQ(sessao.registro().responsavel, u"João Álvares"_s);
     EXPECT_EQ(sessao.registro().tipoContato, u"Telefone"_s);
@@ -107,8 +107,8 @@ TEST_F(Sessao, ThePanelAndTheSessionRequestFollowEveryMoveOfTheList)
     EXPECT_TRUE(sessao.registro().valor.contains(u"1.234.50"_s) || sessao.registro().valor.contains(u"1,234.50"_s));
     EXPECT_FALSE(sessao.registro().podeCancelarNota);
 
-    dm.ZMySQLQueryAutoriza.last();  // 103: an empty invoice number
-    EXPECT_EQ(dm.ID, u"103"_s);
+    dm.ZMySQLQueryAutoriza().last();  // 103: an empty invoice number
+    EXPECT_EQ(dm.ID(), u"103"_s);
     EXPECT_EQ(sessao.registro().responsavel, u"Maria D'Ávila \"Mariinha\""_s);
     EXPECT_EQ(sessao.registro().notaFiscal, QString());
     EXPECT_FALSE(sessao.registro().podeCancelarNota);
@@ -134,9 +134,9 @@ TEST_F(Sessao, SignInFailuresLeaveTheWindowSignedOutWithTheReason)
         QSignalSpy focus(&sessao, &SessaoPrincipal::focoEmail);
         sessao.Conectar(c.email, c.password);
         EXPECT_FALSE(sessao.estado().conectado) << c.email.toStdString();
-        EXPECT_FALSE(dm.ZConnectionMySQL.isConnected());
-        EXPECT_EQ(dm.Login, c.login);
-        EXPECT_EQ(sessao.DomFornecido, c.domain);
+        EXPECT_FALSE(dm.ZConnectionMySQL().isOpen());
+        EXPECT_EQ(dm.Login(), c.login);
+        EXPECT_EQ(sessao.DomFornecido(), c.domain);
         ASSERT_EQ(dialogs.shown().size(), 1) << c.email.toStdString();
         EXPECT_EQ(dialogs.shown().first().kind, Kind::Plain);
         EXPECT_FALSE(dialogs.shown().first().text.contains(c.password));
@@ -176,8 +176,8 @@ TEST_F(Sessao, MaintenanceModeEndsTheProgramWithoutLoadingTheList)
     EXPECT_EQ(dialogs.texts(Kind::Information),
               QStringList{u"O sistema está em manutenção. Aguarde alguns minutos e tente novamente."_s});
     EXPECT_EQ(closing.count(), 1);
-    EXPECT_FALSE(dm.ZConnectionMySQL.isConnected());
-    EXPECT_FALSE(dm.ZMySQLQueryAutoriza.isOpen());
+    EXPECT_FALSE(dm.ZConnectionMySQL().isOpen());
+    EXPECT_FALSE(dm.ZMySQLQueryAutoriza().isOpen());
 }
 
 TEST_F(Sessao, NothingPendingSaysSoAndKeepsTheDataPanelHidden)
@@ -190,7 +190,7 @@ TEST_F(Sessao, NothingPendingSaysSoAndKeepsTheDataPanelHidden)
     EXPECT_FALSE(e.comPedidos);
     EXPECT_FALSE(e.impressao) << "no request has an invoice number to print";
     EXPECT_EQ(e.usuario, u"Usuário: "_s + ana);
-    EXPECT_EQ(dm.ID, QString());
+    EXPECT_EQ(dm.ID(), QString());
     EXPECT_FALSE(sessao.registro().podeCancelarNota);
     EXPECT_EQ(sessao.registro().valor, dm.formatos().dinheiro(0.0));
 }
@@ -199,8 +199,8 @@ TEST_F(Sessao, SignOutAndExit)
 {
     sessao.Conectar(ana, senha);
     sessao.Desconectar();
-    EXPECT_FALSE(dm.ZConnectionMySQL.isConnected());
-    EXPECT_FALSE(dm.ZMySQLQueryAutoriza.isOpen());
+    EXPECT_FALSE(dm.ZConnectionMySQL().isOpen());
+    EXPECT_FALSE(dm.ZMySQLQueryAutoriza().isOpen());
     EXPECT_FALSE(sessao.estado().conectado);
     EXPECT_FALSE(sessao.estado().comPedidos);
     EXPECT_EQ(sessao.estado().usuario, QString());
@@ -215,7 +215,7 @@ TEST_F(Sessao, SignOutAndExit)
     dialogs.answerNext(true);
     sessao.Sair();
     EXPECT_EQ(closing.count(), 1);
-    EXPECT_FALSE(dm.ZConnectionMySQL.isConnected());
+    EXPECT_FALSE(dm.ZConnectionMySQL().isOpen());
     EXPECT_EQ(dialogs.texts(Kind::Confirm), (QStringList{u"Deseja fechar o aplicativo ?"_s, u"Deseja fechar o aplicativo ?"_s}));
 
     dialogs.answerNext(true);
@@ -227,12 +227,12 @@ TEST_F(Sessao, ARefusedLookUpIsShownOnceAndThePanelStillNamesTheCurrentRequest)
 {
     sessao.Conectar(ana, senha);
     db.exec(u"REVOKE SELECT ON oxa.oxa_pessoa FROM 'zelmor'@'%'"_s);
-    dm.ZMySQLQueryAutoriza.next();  // 101
+    dm.ZMySQLQueryAutoriza().next();  // 101
     db.exec(u"GRANT SELECT ON oxa.oxa_pessoa TO 'zelmor'@'%'"_s);
 
     ASSERT_EQ(dialogs.texts(Kind::Plain).size(), 1);
     EXPECT_TRUE(dialogs.texts().first().startsWith(u"SELECT command denied"_s)) << dialogs.texts().first().toStdString();
-    EXPECT_EQ(dm.ID, u"101"_s);
+    EXPECT_EQ(dm.ID(), u"101"_s);
     EXPECT_EQ(sessao.registro().numero, u"0101/2026"_s);
     EXPECT_EQ(sessao.registro().responsavel, QString());
     EXPECT_EQ(sessao.registro().contratante, u"Acme Engenharia Ltda."_s);

@@ -67,7 +67,7 @@ TestDatabase::TestDatabase() : m_admin(std::make_unique<DbConnection>())
     if (!available(&why))
         throw AppError(why);
     m_admin->configure(admin());
-    m_admin->connect();
+    m_admin->open();
 }
 
 TestDatabase::~TestDatabase() = default;

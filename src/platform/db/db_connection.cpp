@@ -6,17 +6,31 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 QString nextConnectionName()
 {
     static QAtomicInteger<quint64> counter;
-    return QStringLiteral("servico-%1").arg(++counter);
+    return u"servico-%1"_s.arg(++counter);
+}
+
+QSqlDatabase newHandle(const QString &name)
+{
+    return QSqlDatabase::addDatabase(u"QMYSQL"_s, name);
 }
 
 // Fixed, so that quoting and statements behave the same on any server the unit runs.
 constexpr auto sessionSqlMode =
     "SET SESSION sql_mode = 'STRICT_TRANS_TABLES,ERROR_FOR_DIVISION_BY_ZERO,NO_ENGINE_SUBSTITUTION'";
+
+// Client errors that mean the session is gone: CR_SERVER_GONE_ERROR, CR_SERVER_LOST.
+bool sessionLost(const QSqlError &error)
+{
+    const QString code = error.nativeErrorCode();
+    return code == u"2006" || code == u"2013";
+}
 
 } // namespace
 
@@ -31,12 +45,12 @@ QString ErrorText(const QSqlError &error)
 
 DbConnection::DbConnection(QObject *parent) : QObject(parent), m_name(nextConnectionName())
 {
-    m_db = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), m_name);
+    m_db = newHandle(m_name);
 }
 
 DbConnection::~DbConnection()
 {
-    disconnect();
+    close();
     m_db = QSqlDatabase();
     QSqlDatabase::removeDatabase(m_name);
 }
@@ -46,52 +60,116 @@ void DbConnection::configure(const ConnectionSettings &settings)
     m_settings = settings;
 }
 
-void DbConnection::connect()
+QString DbConnection::address() const
 {
-    disconnect();
+    return u"%1:%2"_s.arg(m_settings.host).arg(m_settings.port);
+}
+
+void DbConnection::open()
+{
+    // Reopening an open session starts afresh; after a lost session the queries keep what they read.
+    if (m_db.isOpen())
+        close();
     if (!m_db.isValid())
-        throw DbError(QStringLiteral("O driver MySQL do Qt (QMYSQL) não está instalado."));
+        throw ConnectionError(u"O driver MySQL do Qt (QMYSQL) não está instalado."_s);
 
     m_db.setHostName(m_settings.host);
     m_db.setPort(m_settings.port);
     m_db.setDatabaseName(m_settings.database);
     m_db.setUserName(m_settings.user);
     m_db.setPassword(m_settings.password);
-    QString options = QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=%1").arg(m_settings.connectTimeoutSeconds);
+    QString options = u"MYSQL_OPT_CONNECT_TIMEOUT=%1"_s.arg(m_settings.connectTimeoutSeconds);
     if (m_settings.readTimeoutSeconds > 0)
-        options += QStringLiteral(";MYSQL_OPT_READ_TIMEOUT=%1;MYSQL_OPT_WRITE_TIMEOUT=%1")
-                       .arg(m_settings.readTimeoutSeconds);
+        options += u";MYSQL_OPT_READ_TIMEOUT=%1;MYSQL_OPT_WRITE_TIMEOUT=%1"_s.arg(m_settings.readTimeoutSeconds);
     m_db.setConnectOptions(options);
 
+    const auto refused = [this](const QSqlError &error) {
+        return ConnectionError(u"Não foi possível conectar ao banco de dados em %1.\n%2"_s.arg(address(),
+                                                                                           ErrorText(error)));
+    };
     if (!m_db.open()) {
-        const QString text = ErrorText(m_db.lastError());
+        const QSqlError error = m_db.lastError();
         m_db.close();
-        throw DbError(text);
+        throw refused(error);
     }
     QSqlQuery mode(m_db);
     if (!mode.exec(QString::fromLatin1(sessionSqlMode))) {
-        const QString text = ErrorText(mode.lastError());
+        const QSqlError error = mode.lastError();
         mode = QSqlQuery();
         m_db.close();
-        throw DbError(text);
+        throw refused(error);
     }
 }
 
-void DbConnection::ensureConnected()
+void DbConnection::ensureOpen()
 {
-    if (!isConnected())
-        connect();
+    if (m_lostInTransaction)
+        throw ConnectionError(u"A conexão com o banco de dados em %1 foi perdida durante a transação; nada dela foi gravado."_s.arg(address()));
+    if (!isOpen())
+        open();
 }
 
-void DbConnection::disconnect()
+void DbConnection::close()
 {
-    if (!m_db.isOpen())
-        return;
-    emit aboutToDisconnect();
+    if (m_db.isOpen() || !m_dropped.isEmpty())
+        emit aboutToClose();
     m_db.close();
+    for (const QString &name : std::as_const(m_dropped))
+        QSqlDatabase::removeDatabase(name);
+    m_dropped.clear();
+    m_inTransaction = false;
+    m_lostInTransaction = false;
 }
 
-bool DbConnection::isConnected() const
+bool DbConnection::isOpen() const
 {
     return m_db.isOpen();
+}
+
+void DbConnection::beginTransaction()
+{
+    ensureOpen();
+    if (!m_db.transaction())
+        fail(m_db.lastError());
+    m_inTransaction = true;
+}
+
+void DbConnection::commit()
+{
+    if (!m_inTransaction)
+        return;
+    if (!m_db.commit()) {
+        const QSqlError error = m_db.lastError();
+        rollback();
+        fail(error);
+    }
+    m_inTransaction = false;
+}
+
+void DbConnection::rollback() noexcept
+{
+    if (m_inTransaction && m_db.isOpen())
+        m_db.rollback();
+    m_inTransaction = false;
+    m_lostInTransaction = false;
+}
+
+void DbConnection::dropLostSession()
+{
+    // The handle stays registered while queries still read the results it fetched; a new handle
+    // takes its place for the next session.
+    m_dropped << m_name;
+    m_name = nextConnectionName();
+    m_db = newHandle(m_name);
+    if (m_inTransaction)
+        m_lostInTransaction = true;
+}
+
+void DbConnection::fail(const QSqlError &error)
+{
+    if (!sessionLost(error))
+        throw DbError(ErrorText(error));
+    dropLostSession();
+    throw ConnectionError(
+        u"A conexão com o banco de dados em %1 foi perdida. Tente novamente.\n%2"_s.arg(address(), ErrorText(error)));
 }

@@ -2,13 +2,20 @@
 
 #include "platform/db/connection_settings.h"
 
+#include <QList>
 #include <QObject>
 #include <QSqlDatabase>
 #include <QSqlError>
 
-// One MySQL/MariaDB session. It keeps its settings, so a query opened while it is closed
-// connects it again. Right after connecting it fixes the session's sql_mode (no ANSI_QUOTES, no
+// One MySQL/MariaDB session. It keeps its settings, so a statement run while it is closed opens it
+// again. Right after opening it fixes the session's sql_mode (strict; no ANSI_QUOTES, no
 // NO_BACKSLASH_ESCAPES), which the quoting of text values relies on.
+//
+// A session the server dropped (errors 2006 and 2013: gone away, or no answer within the read
+// time-out) is given up at once, so that the next statement opens a new one; the statement that
+// failed is not run again. Inside a transaction nothing reopens: every statement fails until the
+// transaction is rolled back. The results already read stay readable: the queries that hold them
+// keep the old handle until they are closed.
 class DbConnection : public QObject {
     Q_OBJECT
 
@@ -19,25 +26,43 @@ public:
     void configure(const ConnectionSettings &settings);
     const ConnectionSettings &settings() const { return m_settings; }
 
-    // Connects (closing any open session first); throws DbError with the server's or the client
-    // library's own text.
-    void connect();
-    // Connects when not connected; throws like connect().
-    void ensureConnected();
+    // Opens the session (closing any open one first). Throws ConnectionError: "Não foi possível
+    // conectar ao banco de dados em HOST:PORTA." and the server's or the client library's text.
+    void open();
+    // Opens when not open; throws like open(), or ConnectionError inside a lost transaction.
+    void ensureOpen();
     // Closes the session; the queries bound to it close first.
-    void disconnect();
-    bool isConnected() const;
+    void close();
+    bool isOpen() const;
 
-    // The underlying handle, for queries and the script runner.
+    // A transaction on this session. Nested calls are not supported: one at a time.
+    void beginTransaction();
+    void commit();
+    void rollback() noexcept;
+    bool inTransaction() const { return m_inTransaction; }
+
+    // The handle of the current session, for queries and the script runner.
     QSqlDatabase database() const { return m_db; }
 
+    // Turns a failed statement's error into the exception to throw: ConnectionError (the
+    // session is given up) when the server dropped the session, DbError otherwise.
+    [[noreturn]] void fail(const QSqlError &error);
+
+    // Where the session goes, as messages name it: "host:port".
+    QString address() const;
+
 signals:
-    void aboutToDisconnect();
+    void aboutToClose();
 
 private:
+    void dropLostSession();
+
     QString m_name;
     ConnectionSettings m_settings;
     QSqlDatabase m_db;
+    QList<QString> m_dropped;  // handles of lost sessions, still read by open queries
+    bool m_inTransaction = false;
+    bool m_lostInTransaction = false;
 };
 
 // The text of a QtSql error as the operator should see it: the server's own message when there is

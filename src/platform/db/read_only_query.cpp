@@ -10,22 +10,21 @@
 ReadOnlyQuery::ReadOnlyQuery(DbConnection &connection, QObject *parent)
     : QObject(parent), m_connection(connection)
 {
-    QObject::connect(&m_connection, &DbConnection::aboutToDisconnect, this, &ReadOnlyQuery::close);
+    QObject::connect(&m_connection, &DbConnection::aboutToClose, this, &ReadOnlyQuery::close);
 }
 
 void ReadOnlyQuery::open(const QString &statement)
 {
     close();
     m_statement = statement;
-    m_connection.ensureConnected();
+    m_connection.ensureOpen();
 
     QSqlQuery query(m_connection.database());
     query.setForwardOnly(false);
     // Decimals arrive as the server's own text; asFloat() converts when a number is wanted.
     query.setNumericalPrecisionPolicy(QSql::HighPrecision);
-    if (!query.exec(statement)) {
-        throw DbError(ErrorText(query.lastError()));
-    }
+    if (!query.exec(statement))
+        m_connection.fail(query.lastError());
     if (!query.isSelect())
         throw DbError(QStringLiteral("A instrução não devolveu um conjunto de linhas."));
     m_query = std::move(query);

@@ -17,8 +17,9 @@ class ReadOnlyQuery : public QObject {
 public:
     explicit ReadOnlyQuery(DbConnection &connection, QObject *parent = nullptr);
 
-    // Runs the statement and stands on the first row. Closes first. Connects the connection again
-    // when it is closed. Throws DbError with the server's text; the query is then left closed.
+    // Runs the statement and stands on the first row. Closes first. Opens the connection again
+    // when it is closed. Throws DbError with the server's text (ConnectionError when the session
+    // could not be opened or was lost); the query is then left closed.
     void open(const QString &statement);
     void close();
 

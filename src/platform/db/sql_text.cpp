@@ -82,3 +82,21 @@ QStringList SplitStatements(const QString &script)
         statements << current.trimmed();
     return statements;
 }
+
+QString FitToColumn(const QString &text, int maxChars, int maxBytes)
+{
+    qsizetype chars = 0;
+    qsizetype bytes = 0;
+    qsizetype i = 0;
+    while (i < text.size()) {
+        const bool pair = text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate();
+        const char32_t code = pair ? QChar::surrogateToUcs4(text.at(i), text.at(i + 1)) : text.at(i).unicode();
+        const int width = code < 0x80 ? 1 : code < 0x800 ? 2 : code < 0x10000 ? 3 : 4;
+        if (chars + 1 > maxChars || bytes + width > maxBytes)
+            break;
+        ++chars;
+        bytes += width;
+        i += pair ? 2 : 1;
+    }
+    return text.left(i);
+}

@@ -13,3 +13,7 @@ QString Aspas(const QString &value);
 // "..." or `...`, with backslash escapes) and outside comments. Pieces holding only blanks are
 // dropped; the ";" itself is not kept.
 QStringList SplitStatements(const QString &script);
+
+// The text cut so that it fits a column of at most maxChars characters and maxBytes bytes in
+// UTF-8 (a TEXT column counts bytes, a VARCHAR characters); never splits a character.
+QString FitToColumn(const QString &text, int maxChars, int maxBytes);

@@ -18,7 +18,10 @@ IniFile::IniFile(QString path) : m_path(std::move(path)), d(std::make_unique<Imp
 {
     QFile file(m_path);
     if (file.open(QIODevice::ReadOnly)) {
-        const QByteArray bytes = file.readAll();
+        QByteArray bytes = file.readAll();
+        // A NUL would end the parse there and silently drop every key after it.
+        m_hadNulBytes = bytes.contains('\0');
+        bytes.replace('\0', QByteArray());
         d->ini.LoadData(bytes.constData(), static_cast<size_t>(bytes.size()));
     }
 }

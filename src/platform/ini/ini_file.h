@@ -14,6 +14,8 @@ public:
     IniFile &operator=(const IniFile &) = delete;
 
     const QString &path() const { return m_path; }
+    // The file held NUL bytes; they were left out, the keys after them still read.
+    bool hadNulBytes() const { return m_hadNulBytes; }
     bool contains(const QString &section, const QString &key) const;
     QString value(const QString &section, const QString &key, const QString &fallback = {}) const;
     void setValue(const QString &section, const QString &key, const QString &value);
@@ -24,5 +26,6 @@ public:
 private:
     struct Impl;
     QString m_path;
+    bool m_hadNulBytes = false;
     std::unique_ptr<Impl> d;
 };

@@ -2,6 +2,7 @@
 
 #include "platform/db/read_only_query.h"
 #include "platform/widgets/colors.h"
+#include "platform/widgets/handler_guard.h"
 #include "platform/widgets/title_header.h"
 
 #include <QHeaderView>
@@ -42,8 +43,10 @@ DataGrid::DataGrid(ReadOnlyQuery &query, QList<DatasetModel::Column> columns, QW
     connect(m_model, &QAbstractItemModel::modelReset, this, &DataGrid::applyColumnWidths);
     connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex &current) {
-                if (current.isValid())
+                if (current.isValid() && current.row() != m_query.currentRow()) {
+                    BusyCursor busy;  // whoever follows the move may ask the server
                     m_query.moveTo(current.row());
+                }
             });
     connect(&m_query, &ReadOnlyQuery::currentRowChanged, this, &DataGrid::showQueryRow);
     connect(this, &QAbstractItemView::clicked, this, [this](const QModelIndex &index) {
@@ -66,8 +69,10 @@ void DataGrid::wheelEvent(QWheelEvent *event)
     m_wheelAngle += event->angleDelta().y();
     const int notches = m_wheelAngle / QWheelEvent::DefaultDeltasPerStep;
     m_wheelAngle -= notches * QWheelEvent::DefaultDeltasPerStep;
-    if (notches != 0 && m_query.currentRow() >= 0)
+    if (notches != 0 && m_query.currentRow() >= 0) {
+        BusyCursor busy;
         m_query.moveTo(m_query.currentRow() - notches);
+    }
     event->accept();
 }
 

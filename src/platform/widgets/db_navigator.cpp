@@ -1,6 +1,7 @@
 #include "platform/widgets/db_navigator.h"
 
 #include "platform/db/read_only_query.h"
+#include "platform/widgets/handler_guard.h"
 #include "platform/widgets/icon_button.h"
 
 #include <QHBoxLayout>
@@ -40,6 +41,7 @@ DbNavigator::DbNavigator(ReadOnlyQuery &query, QWidget *parent) : QWidget(parent
 
 void DbNavigator::press(Button button)
 {
+    BusyCursor busy;  // whoever follows the move may ask the server
     switch (button) {
     case Button::First:
         m_query.first();

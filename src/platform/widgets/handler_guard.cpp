@@ -1,15 +1,10 @@
 #include "platform/widgets/handler_guard.h"
 
-#include "platform/dialogs.h"
-#include "platform/errors.h"
+#include "platform/guard.h"
 
 #include <QApplication>
-#include <QString>
 
-#include <exception>
 #include <optional>
-
-using namespace Qt::StringLiterals;
 
 BusyCursor::BusyCursor()
 {
@@ -21,21 +16,9 @@ BusyCursor::~BusyCursor()
     QApplication::restoreOverrideCursor();
 }
 
-void Guarded(DialogService &dialogs, const std::function<void()> &handler)
+bool Guarded(DialogService &dialogs, const std::function<void()> &handler)
 {
-    std::optional<QString> error;
-    {
-        BusyCursor busy;
-        try {
-            handler();
-        } catch (const AppError &e) {
-            error = e.message();
-        } catch (const std::exception &e) {
-            error = QString::fromUtf8(e.what());
-        } catch (...) {
-            error = u"Erro inesperado."_s;
-        }
-    }
-    if (error)
-        dialogs.plain(*error);
+    std::optional<BusyCursor> busy(std::in_place);
+    // The cursor is back before the message is shown.
+    return RunGuarded(dialogs, handler, [&busy] { busy.reset(); });
 }

@@ -14,7 +14,7 @@ public:
     BusyCursor &operator=(const BusyCursor &) = delete;
 };
 
-// Runs an event handler under the busy cursor. An exception escaping it never reaches the Qt event
-// loop: its text is shown in a plain box (an AppError's message, another exception's what() as
-// UTF-8, "Erro inesperado." for anything else) once the cursor is back, and the program goes on.
-void Guarded(DialogService &dialogs, const std::function<void()> &handler);
+// Runs an event handler under the busy cursor, inside RunGuarded (platform/guard.h): an exception
+// escaping it is shown once, after the cursor is back, and never reaches the Qt event loop.
+// Returns whether the handler ended without an exception.
+bool Guarded(DialogService &dialogs, const std::function<void()> &handler);

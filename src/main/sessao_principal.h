@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/DB_uteis.h"
+#include "data/db_uteis.h"
 
 #include <QObject>
 #include <QString>
@@ -10,10 +10,12 @@ class DialogService;
 
 // What the main window shows of the session; the window renders it whole on every change.
 struct EstadoJanela {
+    QString titulo;           // caption: title, version and database host
+    QString data;             // status-bar panel 1: the date of the program's start
     bool conectado = false;   // signed in: boxes locked, "Desconectar" instead of "Conectar"
     bool comPedidos = false;  // the pending list has rows: data panel, "Autorizar", "Detalhes"
     bool impressao = false;   // "Impressão" enabled (only while signed in)
-    QString usuario;          // status-bar text of the signed-in operator
+    QString usuario;          // status-bar panel 0: the signed-in operator
 };
 
 // The request shown in the panel beside the pending list.
@@ -22,7 +24,7 @@ struct RegistroPainel {
     QString responsavel;
     QString contratante;
     QString contato;
-    QString tipoContato;  // replaces the caption "Tipo Contato"
+    QString tipoContato;  // replaces the caption "Tipo Contato"; empty until a request is shown
     QString descricaoContato;
     QString unidade;
     QString centroDespesa;
@@ -32,9 +34,10 @@ struct RegistroPainel {
     bool podeCancelarNota = false;
 };
 
-// The main window's logic: sign-in, the pending list, the request panel's look-ups, sign-out and
-// exit. It owns the window's text fields (sql, NumIvr, DomFornecido) and talks to the servers;
-// the window only renders EstadoJanela and RegistroPainel.
+// The main window's logic: start-up, sign-in, the pending list, the request panel's look-ups,
+// sign-out and exit. It holds the window's session fields (NumIvr, DomFornecido) and talks to the
+// servers; the window only renders EstadoJanela, the e-mail list and RegistroPainel. Every
+// operator action runs inside RunGuarded: its failure is shown once.
 class SessaoPrincipal : public QObject {
     Q_OBJECT
 
@@ -45,14 +48,22 @@ public:
 
     const EstadoJanela &estado() const { return m_estado; }
     const RegistroPainel &registro() const { return m_registro; }
+    const ListaCombo &emails() const { return m_emails; }
+    const QString &NumIvr() const { return m_numIvr; }
+    const QString &DomFornecido() const { return m_domFornecido; }
+    // The operator's identity in the audit log.
+    QString Operador() const;
 
-    // Start-up of the window, in the order it runs.
+    // The window's first show: what is wrong with servicos.ini, then caption, the operators'
+    // addresses and the date. A failure ends it at that step (shown once).
+    void FormShow();
     QString Caption() const;
     ListaCombo ListaEmails();  // errors propagate
     static QString DataDeHoje();
 
-    // Sign-in with the address and password typed. Errors are shown here; the window then puts
-    // the focus in the e-mail box (signal focoEmail).
+    // Sign-in with the address and password typed. A failure at any step is shown once and ends
+    // signed out, the connection closed; the window then puts the focus in the e-mail box
+    // (signal focoEmail).
     void Conectar(const QString &email, const QString &senha);
     void Desconectar();
     // Asks, signs out and asks the window to close.
@@ -63,7 +74,8 @@ public:
     bool Autoriza(const QString &Login, const QString &DomFornecido, const QString &FSenha) const;
 
     // Shows the current row of the pending list in the panel and makes it the session's request.
-    // Every caller passes "nulo": the current row, without moving.
+    // Every caller passes "nulo": the current row, without moving. The panel and DMDados::ID change
+    // together: when a look-up fails, both are cleared and the error propagates.
     void Pega_Registro(const QString &Numero = QStringLiteral("nulo"));
     QString pegaNome(qint64 ID_pessoa);
     QString pegaEmpresa(qint64 ID_empresa);
@@ -71,26 +83,26 @@ public:
     // Called when someone else reloads the pending list (the authorisation dialog).
     void ListaRecarregada();
 
-    QString sql;
-    QString NumIvr;
-    QString DomFornecido;
-
-    // The operator's identity in the audit log.
-    QString Operador() const;
-
 signals:
     void estadoMudou();
+    void emailsMudaram();
     void registroMudou();
     void focoEmail();
     void fechar();
 
 private:
+    void entra(const QString &email, const QString &senha);
     void mudaEstado(const EstadoJanela &estado);
+    EstadoJanela desconectado() const;
+    void mostra(const RegistroPainel &registro, const QString &id);
     QString primeiroValor(const QString &statement, const QString &column);
 
     DMDados &m_dm;
     DialogService &m_dialogs;
     EstadoJanela m_estado;
     RegistroPainel m_registro;
+    ListaCombo m_emails;
+    QString m_numIvr;
+    QString m_domFornecido;
     bool m_entrando = false;  // sign-in shows the first request itself, at its end
 };

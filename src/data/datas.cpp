@@ -1,4 +1,4 @@
-#include "data/DateTime.h"
+#include "data/datas.h"
 
 #include <array>
 

@@ -24,7 +24,9 @@ struct ListaCombo {
 };
 
 // The statement helpers every window uses. A statement the server refuses is shown to the
-// operator (the server's own text, in a plain box) by the helper itself.
+// operator (the server's own text, in a plain box) by the helper itself, which then returns its
+// failure value. A session that cannot be opened or was lost (ConnectionError) is not shown here:
+// it propagates to the guard of the operator's action, so that the action reports it once.
 class DBUteis {
 public:
     DBUteis(DialogService &dialogs, const Deployment &deployment)

@@ -1,4 +1,4 @@
-#include "data/DB_uteis.h"
+#include "data/db_uteis.h"
 
 #include "platform/db/db_connection.h"
 #include "platform/db/read_only_query.h"
@@ -34,7 +34,9 @@ bool DBUteis::ExecutaSQL(DbConnection &connection, const QString &statement)
     try {
         ScriptRunner(connection).run(ComPontoEVirgula(statement));
         return true;
-    } catch (const AppError &e) {
+    } catch (const ConnectionError &) {
+        throw;
+    } catch (const DbError &e) {
         m_dialogs.plain(e.message());
         return false;
     }
@@ -45,7 +47,10 @@ bool DBUteis::AbreConsulta(ReadOnlyQuery &query, const QString &statement)
     try {
         query.open(ComPontoEVirgula(statement));
         return !query.isEmpty();
-    } catch (const AppError &e) {
+    } catch (const ConnectionError &) {
+        query.close();
+        throw;
+    } catch (const DbError &e) {
         query.close();
         m_dialogs.plain(e.message());
         return false;
@@ -69,7 +74,9 @@ QString DBUteis::BuscaCampo(DbConnection &connection, const QString &column, con
         if (query.isEmpty())
             return QStringLiteral("NÃO INFORMADO");
         return query.field(column).asString();
-    } catch (const AppError &e) {
+    } catch (const ConnectionError &) {
+        throw;
+    } catch (const DbError &e) {
         m_dialogs.plain(e.message());
         return {};
     }
@@ -93,7 +100,7 @@ ListaCombo DBUteis::PreencheCombo(const QString &host, const QString &database, 
 {
     DbConnection connection;
     connection.configure(contaAplicativo(host, database));
-    connection.connect();
+    connection.open();
 
     ReadOnlyQuery query(connection);
     AbreConsulta(query, statement);

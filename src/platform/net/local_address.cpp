@@ -1,4 +1,4 @@
-#include "platform/shell/local_address.h"
+#include "platform/net/local_address.h"
 
 #include <QNetworkInterface>
 

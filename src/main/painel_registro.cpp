@@ -1,8 +1,9 @@
-#include "ui/main/painel_registro.h"
+#include "main/painel_registro.h"
 
 #include "platform/widgets/colors.h"
+#include "platform/widgets/elided_label.h"
 #include "platform/widgets/icon_button.h"
-#include "ui/main/sessao.h"
+#include "main/sessao_principal.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -22,7 +23,7 @@ QFont fonteNegrito()
 
 QLabel *rotulo(const QString &name, const QString &text, int cor, QWidget *parent)
 {
-    auto *label = new QLabel(text, parent);
+    auto *label = new ElidedLabel(text, parent);
     label->setObjectName(name);
     label->setFont(fonteNegrito());
     QPalette p = label->palette();
@@ -76,22 +77,22 @@ PainelRegistro::PainelRegistro(QWidget *parent) : QGroupBox(u"Dados da AutorizaÃ
     adiciona(u"LabelPrazo"_s, u"Prazo de Pagamento"_s, u"LabelVerPrazo"_s, LabelVerPrazo, 147);
     adiciona(u"LabelNotaFiscal"_s, u"Nota Fiscal"_s, u"LabelVerNotaFiscal"_s, LabelVerNotaFiscal, 147);
 
-    PngBitBtnCancelar = new IconButton(u"Cancelar Nota"_s, u"cancelar"_s, IconButton::GlyphSize::Small, this);
-    PngBitBtnCancelar->setObjectName(u"PngBitBtnCancelar"_s);
-    PngBitBtnCancelar->setFixedSize(113, 30);
-    linhas->itemAtPosition(linha - 1, 0)->layout()->addWidget(PngBitBtnCancelar);
+    m_cancelar = new IconButton(u"Cancelar Nota"_s, u"cancelar"_s, IconButton::GlyphSize::Small, this);
+    m_cancelar->setObjectName(u"PngBitBtnCancelar"_s);
+    m_cancelar->setFixedSize(113, 30);
+    linhas->itemAtPosition(linha - 1, 0)->layout()->addWidget(m_cancelar);
 
-    PngBitBtnDetalhes = new IconButton(u"Detalhes"_s, u"detalhes"_s, IconButton::GlyphSize::Large, this);
-    PngBitBtnDetalhes->setGreyedWhenDisabled(false);
-    PngBitBtnDetalhes->setObjectName(u"PngBitBtnDetalhes"_s);
-    PngBitBtnDetalhes->setFixedSize(313, 57);
-    PngBitBtnDetalhes->setEnabled(false);
+    m_detalhes = new IconButton(u"Detalhes"_s, u"detalhes"_s, IconButton::GlyphSize::Large, this);
+    m_detalhes->setGreyedWhenDisabled(false);
+    m_detalhes->setObjectName(u"PngBitBtnDetalhes"_s);
+    m_detalhes->setFixedSize(313, 57);
+    m_detalhes->setEnabled(false);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(6, 14, 6, 8);
     layout->addLayout(linhas);
     layout->addStretch(1);
-    layout->addWidget(PngBitBtnDetalhes, 0, Qt::AlignHCenter);
+    layout->addWidget(m_detalhes, 0, Qt::AlignHCenter);
 }
 
 void PainelRegistro::mostra(const RegistroPainel &r)
@@ -107,5 +108,5 @@ void PainelRegistro::mostra(const RegistroPainel &r)
     LabelVerValor->setText(r.valor);
     LabelVerPrazo->setText(r.prazo);
     LabelVerNotaFiscal->setText(r.notaFiscal);
-    PngBitBtnCancelar->setEnabled(r.podeCancelarNota);
+    m_cancelar->setEnabled(r.podeCancelarNota);
 }

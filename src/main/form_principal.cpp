@@ -1,12 +1,13 @@
-#include "ui/main/principal.h"
+#include "main/form_principal.h"
 
-#include "data/dados.h"
+#include "data/dm_dados.h"
 #include "platform/widgets/colors.h"
 #include "platform/widgets/data_grid.h"
 #include "platform/widgets/db_navigator.h"
+#include "platform/widgets/elided_label.h"
 #include "platform/widgets/handler_guard.h"
 #include "platform/widgets/icon_button.h"
-#include "ui/main/painel_registro.h"
+#include "main/painel_registro.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -20,6 +21,8 @@
 #include <QStatusBar>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -72,47 +75,30 @@ IconButton *botaoGrande(const QString &name, const QString &caption, const QStri
 
 } // namespace
 
-FormPrincipal::FormPrincipal(DMDados &dm, DialogService &dialogs, QWidget *parent)
-    : QMainWindow(parent), m_dm(dm), m_dialogs(dialogs), m_sessao(dm, dialogs)
+struct FormPrincipal::Ui {
+    QComboBox *ComboBoxEmail = nullptr;
+    QLineEdit *EditSenha = nullptr;
+    IconButton *PngBitBtnConectar = nullptr;
+    IconButton *PngBitBtnDesconectar = nullptr;
+    IconButton *PngBitBtnRelatorio = nullptr;
+    IconButton *PngBitBtnAutorizar = nullptr;
+    IconButton *PngBitBtnImprimir = nullptr;
+    IconButton *PngBitBtnSair = nullptr;
+    QFrame *PanelDados = nullptr;
+    DbNavigator *DBNavigatorAutoriza = nullptr;
+    DataGrid *DBGridAutoriza = nullptr;
+    PainelRegistro *GroupBoxDados = nullptr;
+    QLabel *StatusUsuario = nullptr;  // status-bar panel 0
+    QLabel *StatusData = nullptr;     // status-bar panel 1
+
+    QFrame *criaPainelBotoes(QWidget *parent);
+    QFrame *criaPainelDados(ReadOnlyQuery &lista, QWidget *parent);
+    void criaBarraDeStatus(QMainWindow *window);
+};
+
+QFrame *FormPrincipal::Ui::criaPainelBotoes(QWidget *parent)
 {
-    setObjectName(u"FormPrincipal"_s);
-    setWindowTitle(QString::fromUtf8(SessaoPrincipal::titulo));
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
-                   | Qt::WindowMinimizeButtonHint);
-    setFont(QFont(u"Tahoma"_s, 8));
-
-    QFrame *principal = painel(u"PanelPrincipal"_s, QFrame::Sunken, Cores::FundoExterno, this);
-    principal->setLineWidth(2);
-    auto *layout = new QVBoxLayout(principal);
-    layout->setContentsMargins(8, 8, 8, 8);
-    layout->addWidget(criaPainelBotoes());
-    layout->addWidget(criaPainelDados(), 0, Qt::AlignHCenter);
-    layout->addStretch(1);
-    setCentralWidget(principal);
-    criaBarraDeStatus();
-    setFixedSize(794, 531);
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
-
-    setTabOrder(EditSenha, ComboBoxEmail);
-    setTabOrder(ComboBoxEmail, PngBitBtnConectar);
-    setTabOrder(PngBitBtnConectar, PngBitBtnDesconectar);
-    setTabOrder(PngBitBtnDesconectar, PngBitBtnRelatorio);
-    setTabOrder(PngBitBtnRelatorio, PngBitBtnAutorizar);
-    setTabOrder(PngBitBtnAutorizar, PngBitBtnImprimir);
-    setTabOrder(PngBitBtnImprimir, PngBitBtnSair);
-    setTabOrder(PngBitBtnSair, DBGridAutoriza);
-    setTabOrder(DBGridAutoriza, GroupBoxDados->PngBitBtnDetalhes);
-    setTabOrder(GroupBoxDados->PngBitBtnDetalhes, GroupBoxDados->PngBitBtnCancelar);
-    EditSenha->setFocus();
-
-    ligaAcoes();
-    aplicaEstado();
-}
-
-QFrame *FormPrincipal::criaPainelBotoes()
-{
-    QFrame *botoes = painel(u"PanelBotoes"_s, QFrame::Sunken, Cores::PainelInterno, this);
+    QFrame *botoes = painel(u"PanelBotoes"_s, QFrame::Sunken, Cores::PainelInterno, parent);
     botoes->setFixedHeight(87);
 
     ComboBoxEmail = new QComboBox(botoes);
@@ -165,12 +151,11 @@ QFrame *FormPrincipal::criaPainelBotoes()
     return botoes;
 }
 
-QFrame *FormPrincipal::criaPainelDados()
+QFrame *FormPrincipal::Ui::criaPainelDados(ReadOnlyQuery &lista, QWidget *parent)
 {
-    PanelDados = painel(u"PanelDados"_s, QFrame::Raised, Cores::PainelInterno, this);
+    PanelDados = painel(u"PanelDados"_s, QFrame::Raised, Cores::PainelInterno, parent);
     PanelDados->setFixedSize(775, 410);
 
-    ReadOnlyQuery &lista = m_dm.ZMySQLQueryAutoriza;
     DBNavigatorAutoriza = new DbNavigator(lista, PanelDados);
     DBNavigatorAutoriza->setObjectName(u"DBNavigatorAutoriza"_s);
     DBNavigatorAutoriza->setFixedSize(392, 25);
@@ -197,42 +182,86 @@ QFrame *FormPrincipal::criaPainelDados()
     return PanelDados;
 }
 
-void FormPrincipal::criaBarraDeStatus()
+void FormPrincipal::Ui::criaBarraDeStatus(QMainWindow *window)
 {
-    StatusUsuario = new QLabel(this);
+    StatusUsuario = new ElidedLabel(QString(), window);
     StatusUsuario->setObjectName(u"StatusUsuario"_s);
     StatusUsuario->setFixedWidth(720);
-    StatusData = new QLabel(this);
+    StatusData = new QLabel(window);
     StatusData->setObjectName(u"StatusData"_s);
-    StatusData->setFixedWidth(50 + 20);
+    // At least the 50 pixels of the design, and always room for a whole date.
+    const int dateWidth = StatusData->fontMetrics().horizontalAdvance(u"00/00/0000"_s) + 10;
+    StatusData->setFixedWidth(std::max(50, dateWidth));
     StatusData->setAlignment(Qt::AlignCenter);
-    statusBar()->setObjectName(u"StatusBarPrincipal"_s);
-    statusBar()->setSizeGripEnabled(false);
-    statusBar()->addWidget(StatusUsuario);
-    statusBar()->addWidget(StatusData);
+    window->statusBar()->setObjectName(u"StatusBarPrincipal"_s);
+    window->statusBar()->setSizeGripEnabled(false);
+    window->statusBar()->addWidget(StatusUsuario);
+    window->statusBar()->addWidget(StatusData);
 }
+
+FormPrincipal::FormPrincipal(DMDados &dm, DialogService &dialogs, QWidget *parent)
+    : QMainWindow(parent), m_dm(dm), m_dialogs(dialogs), m_sessao(dm, dialogs), m_ui(std::make_unique<Ui>())
+{
+    setObjectName(u"FormPrincipal"_s);
+    setWindowTitle(QString::fromUtf8(SessaoPrincipal::titulo));
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
+                   | Qt::WindowMinimizeButtonHint);
+    setFont(QFont(u"Tahoma"_s, 8));
+
+    QFrame *principal = painel(u"PanelPrincipal"_s, QFrame::Sunken, Cores::FundoExterno, this);
+    principal->setLineWidth(2);
+    auto *layout = new QVBoxLayout(principal);
+    layout->setContentsMargins(8, 8, 8, 8);
+    layout->addWidget(m_ui->criaPainelBotoes(this));
+    layout->addWidget(m_ui->criaPainelDados(m_dm.ZMySQLQueryAutoriza(), this), 0, Qt::AlignHCenter);
+    layout->addStretch(1);
+    setCentralWidget(principal);
+    m_ui->criaBarraDeStatus(this);
+    setFixedSize(794, 531);
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+
+    Ui &ui = *m_ui;
+    setTabOrder(ui.EditSenha, ui.ComboBoxEmail);
+    setTabOrder(ui.ComboBoxEmail, ui.PngBitBtnConectar);
+    setTabOrder(ui.PngBitBtnConectar, ui.PngBitBtnDesconectar);
+    setTabOrder(ui.PngBitBtnDesconectar, ui.PngBitBtnRelatorio);
+    setTabOrder(ui.PngBitBtnRelatorio, ui.PngBitBtnAutorizar);
+    setTabOrder(ui.PngBitBtnAutorizar, ui.PngBitBtnImprimir);
+    setTabOrder(ui.PngBitBtnImprimir, ui.PngBitBtnSair);
+    setTabOrder(ui.PngBitBtnSair, ui.DBGridAutoriza);
+    setTabOrder(ui.DBGridAutoriza, ui.GroupBoxDados->PngBitBtnDetalhes());
+    setTabOrder(ui.GroupBoxDados->PngBitBtnDetalhes(), ui.GroupBoxDados->PngBitBtnCancelar());
+    ui.EditSenha->setFocus();
+
+    ligaAcoes();
+    aplicaEstado();
+}
+
+FormPrincipal::~FormPrincipal() = default;
 
 void FormPrincipal::ligaAcoes()
 {
-    connect(PngBitBtnConectar, &QPushButton::clicked, this, &FormPrincipal::PngBitBtnConectarClick);
+    Ui &ui = *m_ui;
+    connect(ui.PngBitBtnConectar, &QPushButton::clicked, this, &FormPrincipal::PngBitBtnConectarClick);
     // Enter signs in while "Conectar" is shown, as the window's default button.
     for (auto key : {Qt::Key_Return, Qt::Key_Enter}) {
         auto *enter = new QShortcut(QKeySequence(key), this);
         connect(enter, &QShortcut::activated, this, [this] {
-            if (PngBitBtnConectar->isVisible() && PngBitBtnConectar->isEnabled())
-                PngBitBtnConectar->click();
+            if (m_ui->PngBitBtnConectar->isVisible() && m_ui->PngBitBtnConectar->isEnabled())
+                m_ui->PngBitBtnConectar->click();
         });
     }
-    connect(PngBitBtnDesconectar, &QPushButton::clicked, this,
-            [this] { Guarded(m_dialogs, [this] { m_sessao.Desconectar(); }); });
-    connect(PngBitBtnSair, &QPushButton::clicked, this, [this] { Guarded(m_dialogs, [this] { m_sessao.Sair(); }); });
+    connect(ui.PngBitBtnDesconectar, &QPushButton::clicked, this, &FormPrincipal::PngBitBtnDesconectarClick);
+    connect(ui.PngBitBtnSair, &QPushButton::clicked, this, &FormPrincipal::PngBitBtnSairClick);
 
     connect(&m_sessao, &SessaoPrincipal::estadoMudou, this, &FormPrincipal::aplicaEstado);
+    connect(&m_sessao, &SessaoPrincipal::emailsMudaram, this, &FormPrincipal::aplicaEmails);
     connect(&m_sessao, &SessaoPrincipal::registroMudou, this,
-            [this] { GroupBoxDados->mostra(m_sessao.registro()); });
+            [this] { m_ui->GroupBoxDados->mostra(m_sessao.registro()); });
     connect(&m_sessao, &SessaoPrincipal::focoEmail, this, [this] {
-        if (ComboBoxEmail->isEnabled())
-            ComboBoxEmail->setFocus();
+        if (m_ui->ComboBoxEmail->isEnabled())
+            m_ui->ComboBoxEmail->setFocus();
     });
     connect(&m_sessao, &SessaoPrincipal::fechar, this, &QWidget::close);
 }
@@ -245,37 +274,53 @@ void FormPrincipal::showEvent(QShowEvent *event)
     m_mostrada = true;
     // After the window is on screen, so that a message box from the start-up has a window to
     // stand on.
-    QTimer::singleShot(0, this, [this] { Guarded(m_dialogs, [this] { FormShow(); }); });
+    QTimer::singleShot(0, this, &FormPrincipal::FormShow);
 }
 
 void FormPrincipal::FormShow()
 {
-    // The start-up version check, when the client gets one, runs here, before everything else.
-    setWindowTitle(m_sessao.Caption());
-    const ListaCombo emails = m_sessao.ListaEmails();
-    ComboBoxEmail->clear();
-    ComboBoxEmail->addItems(emails.itens);
-    ComboBoxEmail->setCurrentText(emails.texto);
-    StatusData->setText(SessaoPrincipal::DataDeHoje());
+    Guarded(m_dialogs, [this] { m_sessao.FormShow(); });
 }
 
 void FormPrincipal::PngBitBtnConectarClick()
 {
-    Guarded(m_dialogs, [this] { m_sessao.Conectar(ComboBoxEmail->currentText(), EditSenha->text()); });
+    Guarded(m_dialogs, [this] { m_sessao.Conectar(m_ui->ComboBoxEmail->currentText(), m_ui->EditSenha->text()); });
+}
+
+void FormPrincipal::PngBitBtnDesconectarClick()
+{
+    Guarded(m_dialogs, [this] { m_sessao.Desconectar(); });
+}
+
+void FormPrincipal::PngBitBtnSairClick()
+{
+    Guarded(m_dialogs, [this] { m_sessao.Sair(); });
+}
+
+void FormPrincipal::aplicaEmails()
+{
+    const ListaCombo &emails = m_sessao.emails();
+    m_ui->ComboBoxEmail->clear();
+    m_ui->ComboBoxEmail->addItems(emails.itens);
+    m_ui->ComboBoxEmail->setCurrentText(emails.texto);
 }
 
 void FormPrincipal::aplicaEstado()
 {
     const EstadoJanela &e = m_sessao.estado();
-    ComboBoxEmail->setEnabled(!e.conectado);
-    EditSenha->setEnabled(!e.conectado);
-    PngBitBtnConectar->setVisible(!e.conectado);
-    PngBitBtnDesconectar->setVisible(e.conectado);
-    PngBitBtnRelatorio->setEnabled(e.conectado);
-    PngBitBtnImprimir->setEnabled(e.conectado && e.impressao);
+    Ui &ui = *m_ui;
+    if (!e.titulo.isEmpty())
+        setWindowTitle(e.titulo);
+    ui.StatusData->setText(e.data);
+    ui.ComboBoxEmail->setEnabled(!e.conectado);
+    ui.EditSenha->setEnabled(!e.conectado);
+    ui.PngBitBtnConectar->setVisible(!e.conectado);
+    ui.PngBitBtnDesconectar->setVisible(e.conectado);
+    ui.PngBitBtnRelatorio->setEnabled(e.conectado);
+    ui.PngBitBtnImprimir->setEnabled(e.conectado && e.impressao);
     const bool comPedidos = e.conectado && e.comPedidos;
-    PngBitBtnAutorizar->setEnabled(comPedidos);
-    GroupBoxDados->PngBitBtnDetalhes->setEnabled(comPedidos);
-    PanelDados->setVisible(comPedidos);
-    StatusUsuario->setText(e.usuario);
+    ui.PngBitBtnAutorizar->setEnabled(comPedidos);
+    ui.GroupBoxDados->PngBitBtnDetalhes()->setEnabled(comPedidos);
+    ui.PanelDados->setVisible(comPedidos);
+    ui.StatusUsuario->setText(e.usuario);
 }

@@ -1,4 +1,4 @@
-#include "platform/mail/login_probe.h"
+#include "platform/net/login_probe.h"
 
 #include "platform/errors.h"
 

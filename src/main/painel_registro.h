@@ -7,7 +7,8 @@ class QLabel;
 struct RegistroPainel;
 
 // "Dados da Autorização": the current request beside the pending list, with the "Cancelar Nota"
-// and "Detalhes" buttons.
+// and "Detalhes" buttons. A value too long for its label is cut with "…" and shown whole in a
+// tooltip.
 class PainelRegistro : public QGroupBox {
     Q_OBJECT
 
@@ -16,10 +17,12 @@ public:
 
     void mostra(const RegistroPainel &registro);
 
-    IconButton *PngBitBtnCancelar = nullptr;
-    IconButton *PngBitBtnDetalhes = nullptr;
+    IconButton *PngBitBtnCancelar() const { return m_cancelar; }
+    IconButton *PngBitBtnDetalhes() const { return m_detalhes; }
 
 private:
+    IconButton *m_cancelar = nullptr;
+    IconButton *m_detalhes = nullptr;
     QLabel *LabelVerNumero = nullptr;
     QLabel *LabelVerResponsavel = nullptr;
     QLabel *LabelVerContratante = nullptr;

@@ -1,0 +1,100 @@
+#pragma once
+
+#include "data/db_uteis.h"
+#include "data/formatos.h"
+#include "platform/db/db_connection.h"
+#include "platform/db/read_only_query.h"
+#include "platform/deployment.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <array>
+
+class DialogService;
+
+// Prefixes of the audit-log descriptions, one per kind of action; the caller appends a suffix
+// that supplies the space after the prefix and the closing "]".
+inline const std::array<QString, 4> AcoesLog = {
+    QStringLiteral("[Movimentacao"),
+    QStringLiteral("[Atualizou"),
+    QStringLiteral("[Enviou E-mail"),
+    QStringLiteral("[Cancelou"),
+};
+
+// The data module: the signed-in session's connection and shared queries, the session fields,
+// the deployment settings and formats, and the audit log. One lives for the whole run.
+class DMDados : public QObject {
+    Q_OBJECT
+
+public:
+    explicit DMDados(DialogService &dialogs, QObject *parent = nullptr);
+
+    // Reads servicos.ini from the executable's folder and sets the session's fixed values. What
+    // is wrong with the file (missing, no database host, a bad deployment value) is collected in
+    // avisos(), for the main window to show when it opens; the program still starts.
+    void DataModuleCreate(const QString &executableFolder);
+    const QStringList &avisos() const { return m_avisos; }
+    const QString &executableFolder() const { return m_executableFolder; }
+
+    // Session fields.
+    const QString &Servidor() const { return m_servidor; }  // database host, from servicos.ini
+    const QString &ID() const { return m_id; }              // id of the request being worked on
+    void setID(const QString &id) { m_id = id; }
+    const QString &Login() const { return m_login; }  // part of the operator's address before "@"
+    void setLogin(const QString &login) { m_login = login; }
+    const QString &Versao() const { return m_versao; }  // the program's version
+
+    const Deployment &implantacao() const { return m_deployment; }
+    const Formatos &formatos() const { return m_formatos; }
+    DBUteis &uteis() { return m_uteis; }
+    DialogService &dialogs() { return m_dialogs; }
+
+    // The settings of the session's connection: database and account "zelmor" on Servidor.
+    ConnectionSettings conexaoPrincipal() const;
+
+    QString Inverte(const QDateTime &dateTime) const { return Formatos::Inverte(dateTime); }
+
+    // True when the system is in maintenance mode. A flag that cannot be read throws DbError with
+    // the server's text (one message, shown by the caller's guard).
+    bool Manutencao();
+
+    // Audit rows; each returns whether the row was written (a refusal has been shown). Texts
+    // longer than their columns are cut to the widths the server reports, so the row is kept.
+    // A lost session propagates as ConnectionError.
+    bool GravaLog(const QString &Mensagem, const QString &Login);
+    bool GravaLogErro(const QString &Mensagem, const QString &Login, const QString &Erro);
+
+    DbConnection &ZConnectionMySQL() { return m_connection; }
+    ReadOnlyQuery &ZMySQLQueryRelatorio() { return m_relatorio; }
+    ReadOnlyQuery &ZMySQLQueryAuxiliar() { return m_auxiliar; }
+    ReadOnlyQuery &ZMySQLQueryAutoriza() { return m_autoriza; }
+
+private:
+    struct Largura {
+        int caracteres = 0;
+        int bytes = 0;
+    };
+    // Widths of the text columns of a zelmor table, by lower-case column name; read once.
+    const QHash<QString, Largura> &larguras(const QString &tabela);
+    QString cabe(const QString &tabela, const QString &coluna, const QString &texto);
+
+    DialogService &m_dialogs;
+    QString m_executableFolder;
+    QString m_servidor;
+    QString m_id;
+    QString m_login;
+    QString m_versao;
+    QStringList m_avisos;
+    Deployment m_deployment = Deployment::compiledDefaults();
+    Formatos m_formatos;
+    DBUteis m_uteis{m_dialogs, m_deployment};
+    QHash<QString, QHash<QString, Largura>> m_larguras;
+
+    DbConnection m_connection;
+    ReadOnlyQuery m_relatorio{m_connection};
+    ReadOnlyQuery m_auxiliar{m_connection};
+    ReadOnlyQuery m_autoriza{m_connection};
+};

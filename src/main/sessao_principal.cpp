@@ -1,0 +1,238 @@
+#include "main/sessao_principal.h"
+
+#include "data/dm_dados.h"
+#include "data/formatos.h"
+#include "platform/db/sql_text.h"
+#include "platform/dialogs.h"
+#include "platform/errors.h"
+#include "platform/guard.h"
+#include "platform/net/login_probe.h"
+
+#include <QDate>
+
+using namespace Qt::StringLiterals;
+
+SessaoPrincipal::SessaoPrincipal(DMDados &dm, DialogService &dialogs, QObject *parent)
+    : QObject(parent), m_dm(dm), m_dialogs(dialogs)
+{
+    // The panel follows the current request whatever moves it: a click, the navigator, the
+    // keyboard or a reload of the list. Each move is one action: its failure is shown once.
+    connect(&m_dm.ZMySQLQueryAutoriza(), &ReadOnlyQuery::currentRowChanged, this, [this] {
+        if (m_entrando || !m_estado.conectado)
+            return;
+        RunGuarded(m_dialogs, [this] { Pega_Registro(); });
+    });
+}
+
+void SessaoPrincipal::FormShow()
+{
+    // The start-up version check, when the client gets one, runs here, before everything else.
+    for (const QString &aviso : m_dm.avisos())
+        m_dialogs.plain(aviso);
+    RunGuarded(m_dialogs, [this] {
+        EstadoJanela estado = m_estado;
+        estado.titulo = Caption();
+        mudaEstado(estado);
+        m_emails = ListaEmails();
+        emit emailsMudaram();
+        estado.data = DataDeHoje();
+        mudaEstado(estado);
+    });
+}
+
+QString SessaoPrincipal::Caption() const
+{
+    return QString::fromUtf8(titulo) + u" /"_s + m_dm.Versao() + u'/' + m_dm.Servidor();
+}
+
+ListaCombo SessaoPrincipal::ListaEmails()
+{
+    const QString sql = u"SELECT contato FROM VW_OPERADORES WHERE Servico = "_s + Aspas(u"S"_s);
+    return m_dm.uteis().PreencheCombo(m_dm.Servidor(), u"zelmor"_s, sql, u"contato"_s);
+}
+
+QString SessaoPrincipal::DataDeHoje()
+{
+    return Formatos::data(QDate::currentDate());
+}
+
+QString SessaoPrincipal::Operador() const
+{
+    return m_dm.Login() + u'@' + m_domFornecido;
+}
+
+bool SessaoPrincipal::Autoriza(const QString &Login, const QString &DomFornecido, const QString &FSenha) const
+{
+    const Deployment &d = m_dm.implantacao();
+    const LoginProbe probe({d.pop3Host, d.pop3Porta, d.ftpPorta, d.redeTempoLimite});
+    if (DomFornecido.contains(u"oxa."))
+        return probe.ftp(DomFornecido, Login, FSenha);
+    return probe.pop3(Login, FSenha);
+}
+
+void SessaoPrincipal::Conectar(const QString &email, const QString &senha)
+{
+    m_entrando = true;
+    const bool ok = RunGuarded(m_dialogs, [&] { entra(email, senha); }, [this] {
+        // Half a sign-in is no sign-in: back to the start, before the message is shown.
+        m_entrando = false;
+        m_dm.ZConnectionMySQL().close();
+        mudaEstado(desconectado());
+    });
+    m_entrando = false;
+    if (!ok)
+        emit focoEmail();
+}
+
+void SessaoPrincipal::entra(const QString &email, const QString &senha)
+{
+    const qsizetype arroba = email.indexOf(u'@');
+    m_dm.setLogin(arroba < 0 ? QString() : email.left(arroba));
+    m_domFornecido = arroba < 0 ? email : email.mid(arroba + 1);
+
+    if (!Autoriza(m_dm.Login(), m_domFornecido, senha))
+        return;
+
+    DbConnection &conexao = m_dm.ZConnectionMySQL();
+    conexao.configure(m_dm.conexaoPrincipal());
+    conexao.open();
+
+    EstadoJanela estado = m_estado;
+    estado.conectado = true;
+    estado.impressao = true;
+    mudaEstado(estado);
+
+    if (m_dm.Manutencao()) {
+        m_dialogs.information(u"O sistema está em manutenção. Aguarde alguns minutos e tente novamente."_s);
+        conexao.close();
+        emit fechar();
+        return;
+    }
+
+    // A refused pending list is shown by AbreConsulta and reads as an empty one.
+    DBUteis &uteis = m_dm.uteis();
+    const QString pendentes = u"SELECT * FROM zelmor.VW_AUTORIZACAO A WHERE baixa = "_s + Aspas(u"N"_s)
+                              + u" AND autoriza_chefe_centro = "_s + Aspas(u"S"_s)
+                              + u" AND autoriza_chefe_departamento = "_s + Aspas(u"S"_s) + u"ORDER BY data DESC;"_s;
+    estado.comPedidos = uteis.AbreConsulta(m_dm.ZMySQLQueryAutoriza(), pendentes);
+    if (!estado.comPedidos)
+        m_dialogs.information(u"Não há pedidos de Autorização de Prestação de Serviços"_s);
+    estado.usuario = u"Usuário: "_s + email;
+    mudaEstado(estado);
+
+    // Reads that sign-in cannot do without fail with the server's text, once.
+    ReadOnlyQuery &auxiliar = m_dm.ZMySQLQueryAuxiliar();
+    auxiliar.open(u"SELECT Numero_Ivr FROM zelmor.VW_OPERADORES WHERE contato = "_s + Aspas(email) + u';');
+    m_numIvr = auxiliar.field(u"Numero_Ivr"_s).asString();
+
+    const QString impressos = u"SELECT A.ID_autorizacao, A.numero_autorizacao, DATE(A.data) AS data FROM ps_autoriza A"
+                              " WHERE A.num_notafiscal IS NOT NULL OR A.num_notafiscal <> "_s
+                              + Aspas(QString()) + u"ORDER BY data_baixa DESC"_s;
+    if (!uteis.AbreConsulta(auxiliar, impressos)) {
+        estado.impressao = false;
+        mudaEstado(estado);
+    }
+
+    m_entrando = false;
+    Pega_Registro(u"nulo"_s);
+}
+
+void SessaoPrincipal::Desconectar()
+{
+    m_dm.ZConnectionMySQL().close();
+    mudaEstado(desconectado());
+}
+
+void SessaoPrincipal::Sair()
+{
+    if (!m_dialogs.confirm(u"Deseja fechar o aplicativo ?"_s))
+        return;
+    Desconectar();
+    emit fechar();
+}
+
+void SessaoPrincipal::ListaRecarregada()
+{
+    EstadoJanela estado = m_estado;
+    estado.comPedidos = !m_dm.ZMySQLQueryAutoriza().isEmpty();
+    mudaEstado(estado);
+}
+
+EstadoJanela SessaoPrincipal::desconectado() const
+{
+    EstadoJanela estado;
+    estado.titulo = m_estado.titulo;
+    estado.data = m_estado.data;
+    return estado;
+}
+
+void SessaoPrincipal::mudaEstado(const EstadoJanela &estado)
+{
+    m_estado = estado;
+    emit estadoMudou();
+}
+
+void SessaoPrincipal::mostra(const RegistroPainel &registro, const QString &id)
+{
+    m_dm.setID(id);
+    m_registro = registro;
+    emit registroMudou();
+}
+
+void SessaoPrincipal::Pega_Registro(const QString &Numero)
+{
+    Q_UNUSED(Numero)  // always "nulo": the list's current row
+    // A list that failed to open reads like an empty one: every label empty.
+    const ReadOnlyQuery &lista = m_dm.ZMySQLQueryAutoriza();
+    auto campo = [&lista](const char16_t *name) {
+        return lista.isOpen() ? lista.field(QString::fromUtf16(name)) : Field();
+    };
+
+    try {
+        RegistroPainel r;
+        const QString id = campo(u"ID_autorizacao").asString();
+        r.numero = campo(u"numero_autorizacao").asString();
+        r.contratante = pegaEmpresa(campo(u"ID_empresa").asInteger());
+        r.responsavel = pegaNome(campo(u"ID_pessoa").asInteger());
+        r.contato = campo(u"nome_contato").asString();
+        r.tipoContato = campo(u"descricao").asString();
+        r.descricaoContato = campo(u"contato").asString();
+        r.unidade = campo(u"unidade_executora").asString();
+        r.centroDespesa = campo(u"sigla").asString();
+        r.valor = m_dm.formatos().dinheiro(campo(u"valor_total").asFloat());
+        r.prazo = campo(u"prazo_pagamento").asString();
+        r.notaFiscal = campo(u"num_notafiscal").asString();
+        r.podeCancelarNota = !r.notaFiscal.isEmpty();
+        mostra(r, id);
+    } catch (...) {
+        // Never the previous request beside the new row: the panel is cleared with the session's id.
+        RegistroPainel vazio;
+        vazio.valor = m_dm.formatos().dinheiro(0.0);
+        mostra(vazio, QString());
+        throw;
+    }
+}
+
+QString SessaoPrincipal::primeiroValor(const QString &statement, const QString &column)
+{
+    // A refused statement has been shown by AbreConsulta; the look-up then reads as empty. A lost
+    // session propagates.
+    ReadOnlyQuery &auxiliar = m_dm.ZMySQLQueryAuxiliar();
+    if (!m_dm.uteis().AbreConsulta(auxiliar, statement))
+        return {};
+    return auxiliar.field(column).asString();
+}
+
+QString SessaoPrincipal::pegaNome(qint64 ID_pessoa)
+{
+    return primeiroValor(u"SELECT P.Nome FROM oxa.oxa_pessoa P WHERE P.ID_Pessoa = "_s + QString::number(ID_pessoa)
+                             + u';',
+                         u"Nome"_s);
+}
+
+QString SessaoPrincipal::pegaEmpresa(qint64 ID_empresa)
+{
+    return primeiroValor(u"SELECT E.nome_empresa FROM ps_empresa E WHERE ID_empresa =  "_s
+                             + QString::number(ID_empresa) + u';',
+                         u"nome_empresa"_s);
+}
