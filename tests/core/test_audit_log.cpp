@@ -1,5 +1,6 @@
 #include "data/dm_dados.h"
 #include "scripted_dialogs.h"
+#include "platform/db/sql_text.h"
 #include "platform/net/local_address.h"
 #include "test_database.h"
 
@@ -73,4 +74,47 @@ TEST_F(AuditLog, ARefusedInsertIsShownReportedAndNeverThrown)
     ASSERT_EQ(shown.size(), 2);
     EXPECT_TRUE(shown[0].startsWith(u"INSERT command denied to user 'aplicativo'"_s)) << shown[0].toStdString();
     EXPECT_EQ(db.scalar(u"SELECT COUNT(*) FROM zelmor.ps_log"_s).toInt(), 0);
+}
+
+TEST_F(AuditLog, TextsLongerThanTheirColumnsAreCutAndTheRowIsKept)
+{
+    // A production database may have narrower columns than ours; the session runs in strict mode.
+    const auto definition = [this](const char16_t *column) {
+        const auto rows = db.rows(u"SELECT COLUMN_TYPE, IS_NULLABLE FROM information_schema.COLUMNS"
+                                  " WHERE TABLE_SCHEMA = 'zelmor' AND TABLE_NAME = 'ps_log_erro' AND COLUMN_NAME = '"_s
+                                  + QString::fromUtf16(column) + u"'"_s);
+        return rows[0][0].toString() + (rows[0][1].toString() == u"YES" ? u" NULL"_s : u" NOT NULL DEFAULT ''"_s);
+    };
+    const QString descricaoAntes = definition(u"descricao");
+    const QString erroAntes = definition(u"erro");
+    db.exec(u"ALTER TABLE zelmor.ps_log_erro MODIFY descricao VARCHAR(12) NULL, MODIFY erro VARCHAR(20) NULL"_s);
+
+    const QString erro = u"Conexão perdida durante a operação, tente de novo mais tarde"_s;
+    const bool written = dm.GravaLogErro(u"[Cancelou Nota Fiscal - Prestacao Servico]"_s, operador, erro);
+    db.exec(u"ALTER TABLE zelmor.ps_log_erro MODIFY descricao "_s + descricaoAntes + u", MODIFY erro "_s + erroAntes);
+
+    EXPECT_TRUE(written) << dialogs.texts().join(u'\n').toStdString();
+    EXPECT_TRUE(dialogs.shown().isEmpty());
+    const auto rows = db.rows(u"SELECT descricao, erro FROM zelmor.ps_log_erro"_s);
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows[0][0].toString(), u"[Cancelou No"_s);
+    EXPECT_EQ(rows[0][1].toString(), erro.left(20));
+}
+
+TEST(FitToColumn, CountsCharactersAndBytesAndNeverSplitsOne)
+{
+    const struct {
+        QString text;
+        int chars, bytes;
+        QString expected;
+    } cases[] = {
+        {u"ação"_s, 10, 100, u"ação"_s},
+        {u"ação"_s, 2, 100, u"aç"_s},
+        {u"ação"_s, 10, 4, u"aç"_s},       // "ç" and "ã" take two bytes each
+        {u"ação"_s, 10, 5, u"açã"_s},
+        {u"a\U0001F600b"_s, 10, 4, u"a"_s},  // a four-byte character that does not fit is left out whole
+        {u"a\U0001F600b"_s, 2, 100, u"a\U0001F600"_s},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(FitToColumn(c.text, c.chars, c.bytes), c.expected) << c.text.toStdString();
 }

@@ -7,7 +7,10 @@
 #include "scripted_dialogs.h"
 #include "test_database.h"
 
+#include "platform/db/script_runner.h"
+
 #include <QElapsedTimer>
+#include <QThread>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -216,4 +219,94 @@ TEST(ReadOnlyQuery, ClosesWithItsConnectionAndReconnectsOnOpen)
     EXPECT_EQ(query.field(u"d"_s).asString(), u"2.50"_s);
     EXPECT_DOUBLE_EQ(query.field(u"d"_s).asFloat(), 2.5);
     EXPECT_EQ(query.field(u"dt"_s).asString(), u"05/03/2013 14:07:09"_s);
+}
+
+namespace {
+
+qint64 sessionId(DbConnection &connection)
+{
+    ReadOnlyQuery q(connection);
+    q.open(u"SELECT CONNECTION_ID() AS id"_s);
+    return q.field(u"id"_s).asInteger();
+}
+
+} // namespace
+
+TEST_F(DbHelpers, ADroppedSessionIsReportedOnceAndTheNextStatementOpensANewOne)
+{
+    // The operator back from lunch: the server has dropped the idle session.
+    ReadOnlyQuery list(connection);
+    list.open(u"SELECT 1 AS n UNION ALL SELECT 2"_s);
+    const qint64 before = sessionId(connection);
+    ASSERT_TRUE(uteis.ExecutaSQL(connection, u"SET SESSION wait_timeout = 1"_s));
+    QThread::msleep(2500);
+
+    ReadOnlyQuery scratch(connection);
+    EXPECT_THROW(uteis.AbreConsulta(scratch, u"SELECT 1"_s), ConnectionError)
+        << "not shown by the helper: the action's guard reports it once";
+    EXPECT_TRUE(dialogs.shown().isEmpty());
+    EXPECT_FALSE(scratch.isOpen());
+    EXPECT_TRUE(list.isOpen()) << "what was read stays readable";
+    list.last();
+    EXPECT_EQ(list.field(u"n"_s).asInteger(), 2);
+
+    EXPECT_TRUE(uteis.AbreConsulta(scratch, u"SELECT 1"_s)) << "the next statement opens a new session";
+    EXPECT_NE(sessionId(connection), before);
+    EXPECT_TRUE(uteis.ExecutaSQL(connection, u"INSERT INTO eco (texto) VALUES ('depois')"_s));
+    EXPECT_EQ(db.scalar(u"SELECT COUNT(*) FROM servico_teste.eco"_s).toInt(), 1) << "and the failed one is not re-run";
+    EXPECT_TRUE(dialogs.shown().isEmpty());
+}
+
+TEST_F(DbHelpers, AServerThatDoesNotAnswerInTimeCountsAsALostSession)
+{
+    ConnectionSettings s = TestDatabase::admin(u"servico_teste"_s);
+    s.readTimeoutSeconds = 1;
+    DbConnection slow;
+    slow.configure(s);
+    QElapsedTimer timer;
+    timer.start();
+    try {
+        ScriptRunner(slow).run(u"DO SLEEP(5)"_s);
+        FAIL() << "the read time-out must end the wait";
+    } catch (const ConnectionError &e) {
+        EXPECT_TRUE(e.message().startsWith(u"A conexão com o banco de dados em %1:%2 foi perdida."_s.arg(
+            TestDatabase::host()).arg(TestDatabase::port())))
+            << e.what();
+    }
+    EXPECT_LT(timer.elapsed(), 4500);
+    EXPECT_FALSE(slow.isOpen());
+    ScriptRunner(slow).run(u"DO 1"_s);  // a new session
+}
+
+TEST_F(DbHelpers, NothingIsRetriedSilentlyInsideALostTransaction)
+{
+    const qint64 id = sessionId(connection);
+    connection.beginTransaction();
+    ScriptRunner(connection).run(u"INSERT INTO eco (texto) VALUES ('um')"_s);
+    db.exec(u"KILL "_s + QString::number(id));
+
+    EXPECT_THROW(ScriptRunner(connection).run(u"INSERT INTO eco (texto) VALUES ('dois')"_s), ConnectionError);
+    EXPECT_THROW(ScriptRunner(connection).run(u"INSERT INTO eco (texto) VALUES ('tres')"_s), ConnectionError)
+        << "no new session while the transaction is still open";
+    connection.rollback();
+    EXPECT_EQ(db.scalar(u"SELECT COUNT(*) FROM servico_teste.eco"_s).toInt(), 0);
+    ScriptRunner(connection).run(u"INSERT INTO eco (texto) VALUES ('quatro')"_s);
+    EXPECT_EQ(db.scalar(u"SELECT COUNT(*) FROM servico_teste.eco"_s).toInt(), 1);
+}
+
+TEST(DbConnection, AnUnreachableServerIsNamedInTheMessage)
+{
+    ConnectionSettings s = TestDatabase::admin();
+    s.port = 1;
+    DbConnection connection;
+    connection.configure(s);
+    try {
+        connection.open();
+        FAIL();
+    } catch (const ConnectionError &e) {
+        const QStringList lines = e.message().split(u'\n');
+        ASSERT_EQ(lines.size(), 2) << e.what();
+        EXPECT_EQ(lines[0], u"Não foi possível conectar ao banco de dados em %1:1."_s.arg(TestDatabase::host()));
+        EXPECT_TRUE(lines[1].startsWith(u"Can't connect"_s)) << e.what();
+    }
 }

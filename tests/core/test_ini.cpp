@@ -82,7 +82,54 @@ TEST(DataModuleCreate, WithoutServicosIniTheHostIsTheKeyNameAndDefaultsHold)
     EXPECT_EQ(dm.Versao(), u"2.22"_s);
     EXPECT_EQ(dm.implantacao().bancoTempoLimite, Deployment::compiledDefaults().bancoTempoLimite);
     EXPECT_EQ(dm.conexaoPrincipal().host, u"SERVIDOR"_s);
-    EXPECT_TRUE(dialogs.shown().isEmpty());
+    EXPECT_TRUE(dialogs.shown().isEmpty()) << "nothing is shown before the window opens";
+    // The window shows why, naming the full path where the file was looked for.
+    ASSERT_EQ(dm.avisos().size(), 1);
+    EXPECT_TRUE(dm.avisos().first().contains(QDir::toNativeSeparators(dir.filePath(u"servicos.ini"_s))))
+        << dm.avisos().first().toStdString();
+}
+
+TEST(DataModuleCreate, SaysWhatIsWrongWithServicosIniAndKeepsEveryKeyThatReads)
+{
+    const struct {
+        const char *content;
+        QStringList mentioned;  // what the one warning must name
+        QString host;
+    } cases[] = {
+        {"[APLICACAO]\nEXE=atualizador\n", {u"SERVIDOR"_s, u"servicos.ini"_s}, u"SERVIDOR"_s},
+        {"[SERVIDOR]\nSERVIDOR=banco\n[IMPLANTACAO]\nBANCO_PORTA=70000\n",
+         {u"BANCO_PORTA"_s, u"70000"_s, u"3306"_s}, u"banco"_s},
+        {"[SERVIDOR]\nSERVIDOR=banco\n[IMPLANTACAO]\nREDE_TEMPO_LIMITE=dez\n",
+         {u"REDE_TEMPO_LIMITE"_s, u"dez"_s, QString::number(Deployment::compiledDefaults().redeTempoLimite)},
+         u"banco"_s},
+    };
+    for (const auto &c : cases) {
+        QTemporaryDir dir;
+        writeFile(dir.filePath(u"servicos.ini"_s), c.content);
+        ScriptedDialogs dialogs;
+        DMDados dm(dialogs);
+        dm.DataModuleCreate(dir.path());
+        EXPECT_EQ(dm.Servidor(), c.host) << c.content;
+        ASSERT_EQ(dm.avisos().size(), 1) << c.content;
+        for (const QString &word : c.mentioned)
+            EXPECT_TRUE(dm.avisos().first().contains(word)) << dm.avisos().first().toStdString();
+    }
+}
+
+TEST(DataModuleCreate, ANulByteDoesNotDropTheKeysAfterIt)
+{
+    QTemporaryDir dir;
+    QFile file(dir.filePath(u"servicos.ini"_s));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray("[SERVIDOR]\nSERVIDOR=banco\n;\0lixo\n[IMPLANTACAO]\nBANCO_PORTA=3310\n", 64));
+    file.close();
+    ScriptedDialogs dialogs;
+    DMDados dm(dialogs);
+    dm.DataModuleCreate(dir.path());
+    EXPECT_EQ(dm.Servidor(), u"banco"_s);
+    EXPECT_EQ(dm.implantacao().bancoPorta, 3310);
+    ASSERT_EQ(dm.avisos().size(), 1);
+    EXPECT_TRUE(dm.avisos().first().contains(u"nulos"_s));
 }
 
 TEST(DataModuleCreate, ReadsTheHostAndTheDeploymentOverrides)

@@ -2,6 +2,7 @@
 #include "fixture.h"
 #include "platform/db/read_only_query.h"
 #include "platform/widgets/data_grid.h"
+#include "platform/widgets/elided_label.h"
 #include "platform/widgets/icon_button.h"
 #include "scripted_dialogs.h"
 #include "test_database.h"
@@ -9,6 +10,7 @@
 #include "main/form_principal.h"
 
 #include <QComboBox>
+#include <QFontInfo>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -165,4 +167,23 @@ TEST_F(Principal, SairAnsweredYesClosesTheWindow)
     QTest::mouseClick(button("PngBitBtnSair"), Qt::LeftButton);
     EXPECT_FALSE(window.isVisible());
     EXPECT_EQ(dialogs.texts(ScriptedDialogs::Kind::Confirm).size(), 2);
+}
+
+TEST_F(Principal, DatesFitTheirCellsAndLongValuesShowWholeInATooltip)
+{
+    // The sizes are those of Tahoma 8 pt; the program brings a Tahoma-metric font along.
+    const QFont gridFont = child<DataGrid>("DBGridAutoriza")->font();
+    EXPECT_EQ(QFontInfo(gridFont).family(), u"Tahoma"_s);
+    const QFontMetrics grid(gridFont);
+    EXPECT_LE(grid.horizontalAdvance(u"12/12/2026 11:00:00"_s) + 8, 113) << "the Data column keeps its 113 px";
+    QLabel *date = child<QLabel>("StatusData");
+    EXPECT_GE(date->contentsRect().width(), date->fontMetrics().horizontalAdvance(date->text()));
+
+    db.exec(u"UPDATE zelmor.ps_autoriza SET unidade_executora ="
+            " 'Laboratório de Ensaios Mecânicos, Metalúrgicos e de Materiais de Construção Civil'"_s);
+    signIn(u"ana.lima@unidade.localhost"_s);
+    auto *unit = child<ElidedLabel>("LabelVerUnidade");
+    EXPECT_TRUE(unit->text().endsWith(u"Construção Civil"_s)) << "the whole text is kept";
+    EXPECT_TRUE(unit->isElided());
+    EXPECT_FALSE(child<ElidedLabel>("LabelVerNumero")->isElided());
 }

@@ -237,3 +237,79 @@ TEST_F(Sessao, ARefusedLookUpIsShownOnceAndThePanelStillNamesTheCurrentRequest)
     EXPECT_EQ(sessao.registro().responsavel, QString());
     EXPECT_EQ(sessao.registro().contratante, u"Acme Engenharia Ltda."_s);
 }
+
+TEST_F(Sessao, ARowMoveOnALostSessionShowsOneMessageAndClearsThePanelWithTheRequest)
+{
+    sessao.Conectar(ana, senha);
+    ASSERT_EQ(dm.ID(), u"102"_s);
+    ReadOnlyQuery id(dm.ZConnectionMySQL());
+    id.open(u"SELECT CONNECTION_ID() AS id"_s);
+    db.exec(u"KILL "_s + id.field(u"id"_s).asString());
+
+    dm.ZMySQLQueryAutoriza().next();  // 101: both look-ups would fail on the dead session
+    ASSERT_EQ(dialogs.texts(Kind::Plain).size(), 1) << dialogs.texts().join(u'\n').toStdString();
+    EXPECT_TRUE(dialogs.texts().first().startsWith(u"A conexão com o banco de dados"_s));
+    EXPECT_EQ(dm.ID(), QString()) << "the session's request and the panel change together";
+    EXPECT_EQ(sessao.registro().numero, QString());
+
+    dialogs.clear();
+    dm.ZMySQLQueryAutoriza().last();  // the next move opens a new session; the list is still there
+    EXPECT_TRUE(dialogs.shown().isEmpty()) << dialogs.texts().join(u'\n').toStdString();
+    EXPECT_EQ(dm.ID(), u"103"_s);
+    EXPECT_EQ(sessao.registro().numero, u"0103/2026"_s);
+    EXPECT_EQ(sessao.registro().contratante, u"Acme Engenharia Ltda."_s);
+}
+
+TEST_F(Sessao, ASignInThatFailsAtAnyStepEndsSignedOutWithOneMessage)
+{
+    const struct {
+        const char16_t *breakIt;
+        const char16_t *repairIt;
+        const char16_t *message;  // how the one message starts
+    } cases[] = {
+        {u"REVOKE SELECT ON zelmor.sys_configura FROM 'zelmor'@'%'",
+         u"GRANT SELECT ON zelmor.sys_configura TO 'zelmor'@'%'", u"SELECT command denied"},
+        {u"RENAME TABLE zelmor.sys_configura TO zelmor.sys_configura_x",
+         u"RENAME TABLE zelmor.sys_configura_x TO zelmor.sys_configura", u"Table 'zelmor.sys_configura' doesn't exist"},
+    };
+    for (const auto &c : cases) {
+        dialogs.clear();
+        db.exec(QString::fromUtf16(c.breakIt));
+        QSignalSpy focus(&sessao, &SessaoPrincipal::focoEmail);
+        sessao.Conectar(ana, senha);
+        db.exec(QString::fromUtf16(c.repairIt));
+
+        ASSERT_EQ(dialogs.shown().size(), 1) << dialogs.texts().join(u'\n').toStdString();
+        EXPECT_TRUE(dialogs.texts().first().startsWith(QString::fromUtf16(c.message))) << dialogs.texts().first().toStdString();
+        EXPECT_FALSE(sessao.estado().conectado);
+        EXPECT_FALSE(dm.ZConnectionMySQL().isOpen());
+        EXPECT_EQ(focus.count(), 1);
+    }
+    sessao.Conectar(ana, senha);
+    EXPECT_TRUE(sessao.estado().conectado) << "and the next sign-in works";
+}
+
+TEST_F(Sessao, RequestsWithoutCompanyPersonOrPendingListStillShow)
+{
+    // The web system's database may hold ids that have no row.
+    db.exec(u"UPDATE zelmor.ps_autoriza SET ID_empresa = 999999 WHERE ID_autorizacao = 101"_s);
+    sessao.Conectar(ana, senha);
+    dm.ZMySQLQueryAutoriza().next();
+    EXPECT_EQ(dm.ID(), u"101"_s);
+    EXPECT_EQ(sessao.registro().contratante, QString());
+    EXPECT_EQ(sessao.registro().responsavel, u"João Álvares"_s);
+    EXPECT_TRUE(dialogs.shown().isEmpty());
+    sessao.Desconectar();
+
+    // A pending list the server refuses: its message, then "nothing pending", and an empty panel.
+    db.exec(u"REVOKE SELECT ON zelmor.VW_AUTORIZACAO FROM 'zelmor'@'%'"_s);
+    sessao.Conectar(ana, senha);
+    db.exec(u"GRANT SELECT ON zelmor.VW_AUTORIZACAO TO 'zelmor'@'%'"_s);
+    ASSERT_EQ(dialogs.texts().size(), 2) << dialogs.texts().join(u'\n').toStdString();
+    EXPECT_TRUE(dialogs.texts()[0].startsWith(u"SELECT command denied"_s));
+    EXPECT_EQ(dialogs.texts()[1], u"Não há pedidos de Autorização de Prestação de Serviços"_s);
+    EXPECT_TRUE(sessao.estado().conectado);
+    EXPECT_FALSE(sessao.estado().comPedidos);
+    EXPECT_EQ(dm.ID(), QString());
+    EXPECT_EQ(sessao.registro().numero, QString());
+}
