@@ -9,9 +9,14 @@
 --   mariadb < db/schema.sql
 -- Loading it again drops and recreates the three databases, empty, and resets the two
 -- application accounts to exactly the privileges granted at the end of this file.
+--
+-- The web system writes these tables by rules of its own: a request may name a company, person
+-- or cost centre that has no row, and ids and values may be null. So there are no foreign keys,
+-- every column but the primary keys and the S/N flags takes NULL, and the views reach the
+-- looked-up tables through LEFT JOIN, so that a request still shows when one of them has no row
+-- for it.
 
 SET NAMES utf8mb4 COLLATE utf8mb4_unicode_ci;
-SET FOREIGN_KEY_CHECKS = 0;
 
 DROP DATABASE IF EXISTS zelmor;
 DROP DATABASE IF EXISTS oxa;
@@ -21,17 +26,15 @@ CREATE DATABASE oxa    CHARACTER SET utf8mb4 COLLATE utf8mb4_unicode_ci;
 CREATE DATABASE zelmor CHARACTER SET utf8mb4 COLLATE utf8mb4_unicode_ci;
 CREATE DATABASE polo   CHARACTER SET utf8mb4 COLLATE utf8mb4_unicode_ci;
 
-SET FOREIGN_KEY_CHECKS = 1;
-
 -- ---------------------------------------------------------------------------------------------
 -- oxa: people directory
 -- ---------------------------------------------------------------------------------------------
 
 CREATE TABLE oxa.oxa_pessoa (
   ID_Pessoa       INT UNSIGNED NOT NULL AUTO_INCREMENT,
-  Nome            VARCHAR(150) NOT NULL,
+  Nome            VARCHAR(150) NULL,
   cpf             VARCHAR(14)  NULL,
-  data_cadastro   DATETIME     NOT NULL DEFAULT CURRENT_TIMESTAMP,
+  data_cadastro   DATETIME     NULL DEFAULT CURRENT_TIMESTAMP,
   PRIMARY KEY (ID_Pessoa),
   KEY ix_pessoa_nome (Nome)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci
@@ -39,21 +42,19 @@ CREATE TABLE oxa.oxa_pessoa (
 
 CREATE TABLE oxa.oxa_tipo_contato (
   tp_contato      INT UNSIGNED NOT NULL,
-  descricao       VARCHAR(60)  NOT NULL,
+  descricao       VARCHAR(60)  NULL,
   PRIMARY KEY (tp_contato)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci
   COMMENT='Tipos de contato (6 = e-mail)';
 
 CREATE TABLE oxa.oxa_contato (
   id_contato      INT UNSIGNED NOT NULL AUTO_INCREMENT,
-  id_pessoa       INT UNSIGNED NOT NULL,
-  tp_contato      INT UNSIGNED NOT NULL,
-  contato         VARCHAR(150) NOT NULL,
+  id_pessoa       INT UNSIGNED NULL,
+  tp_contato      INT UNSIGNED NULL,
+  contato         VARCHAR(150) NULL,
   PRIMARY KEY (id_contato),
   KEY ix_contato_pessoa_tipo (id_pessoa, tp_contato),
-  KEY ix_contato_tipo_contato (tp_contato, contato),
-  CONSTRAINT fk_contato_pessoa FOREIGN KEY (id_pessoa) REFERENCES oxa.oxa_pessoa (ID_Pessoa)
-    ON DELETE CASCADE ON UPDATE CASCADE
+  KEY ix_contato_tipo_contato (tp_contato, contato)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci
   COMMENT='Contatos de cada pessoa (telefones, e-mails) por tipo de contato';
 
@@ -63,10 +64,10 @@ CREATE TABLE oxa.oxa_contato (
 
 CREATE TABLE zelmor.adm_centro_despesa (
   id               INT UNSIGNED NOT NULL AUTO_INCREMENT,
-  Sigla            VARCHAR(20)  NOT NULL,
-  Descricao_centro VARCHAR(150) NOT NULL DEFAULT '',
-  Tipo             VARCHAR(40)  NOT NULL DEFAULT 'ADMINISTRATIVO',
-  posicao          VARCHAR(40)  NOT NULL DEFAULT '',
+  Sigla            VARCHAR(20)  NULL,
+  Descricao_centro VARCHAR(150) NULL DEFAULT '',
+  Tipo             VARCHAR(40)  NULL DEFAULT 'ADMINISTRATIVO',
+  posicao          VARCHAR(40)  NULL DEFAULT '',
   PRIMARY KEY (id),
   KEY ix_centro_sigla (Sigla),
   KEY ix_centro_posicao (posicao),
@@ -76,24 +77,20 @@ CREATE TABLE zelmor.adm_centro_despesa (
 
 CREATE TABLE zelmor.adm_centro_despesa_taxas (
   id                 INT UNSIGNED NOT NULL AUTO_INCREMENT,
-  ID_Centro_Despesa  INT UNSIGNED NOT NULL,
-  ID_Centro_Receptor INT UNSIGNED NOT NULL,
-  taxa               DECIMAL(7,3) NOT NULL DEFAULT 0,
+  ID_Centro_Despesa  INT UNSIGNED NULL,
+  ID_Centro_Receptor INT UNSIGNED NULL,
+  taxa               DECIMAL(7,3) NULL DEFAULT 0,
   PRIMARY KEY (id),
   KEY ix_taxas_pagador (ID_Centro_Despesa),
-  KEY ix_taxas_receptor (ID_Centro_Receptor),
-  CONSTRAINT fk_taxas_pagador FOREIGN KEY (ID_Centro_Despesa)
-    REFERENCES zelmor.adm_centro_despesa (id) ON UPDATE CASCADE,
-  CONSTRAINT fk_taxas_receptor FOREIGN KEY (ID_Centro_Receptor)
-    REFERENCES zelmor.adm_centro_despesa (id) ON UPDATE CASCADE
+  KEY ix_taxas_receptor (ID_Centro_Receptor)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci
   COMMENT='Taxas (%) que um centro pagador repassa a cada centro receptor sobre suas receitas';
 
 CREATE TABLE zelmor.adm_dotacoes (
   id          INT UNSIGNED NOT NULL AUTO_INCREMENT,
-  Numero      VARCHAR(30)  NOT NULL,
-  Descricao   VARCHAR(150) NOT NULL DEFAULT '',
-  Tipo        VARCHAR(20)  NOT NULL DEFAULT 'RECEITA',
+  Numero      VARCHAR(30)  NULL,
+  Descricao   VARCHAR(150) NULL DEFAULT '',
+  Tipo        VARCHAR(20)  NULL DEFAULT 'RECEITA',
   PRIMARY KEY (id),
   KEY ix_dotacoes_numero (Numero),
   KEY ix_dotacoes_tipo_numero (Tipo, Numero)
@@ -102,10 +99,10 @@ CREATE TABLE zelmor.adm_dotacoes (
 
 CREATE TABLE zelmor.adm_movimento (
   id                  INT UNSIGNED  NOT NULL AUTO_INCREMENT,
-  id_dotacao          INT UNSIGNED  NOT NULL,
-  id_centro           INT UNSIGNED  NOT NULL,
-  valor               DECIMAL(15,2) NOT NULL DEFAULT 0,
-  data                DATETIME      NOT NULL,
+  id_dotacao          INT UNSIGNED  NULL,
+  id_centro           INT UNSIGNED  NULL,
+  valor               DECIMAL(15,2) NULL DEFAULT 0,
+  data                DATETIME      NULL,
   nr_proc             VARCHAR(30)   NULL,
   DescricaoMovimento  VARCHAR(255)  NULL,
   situacao            VARCHAR(20)   NULL,
@@ -113,11 +110,7 @@ CREATE TABLE zelmor.adm_movimento (
   PRIMARY KEY (id),
   KEY ix_movimento_centro_data (id_centro, data),
   KEY ix_movimento_dotacao (id_dotacao),
-  KEY ix_movimento_nr_proc (nr_proc),
-  CONSTRAINT fk_movimento_dotacao FOREIGN KEY (id_dotacao)
-    REFERENCES zelmor.adm_dotacoes (id) ON UPDATE CASCADE,
-  CONSTRAINT fk_movimento_centro FOREIGN KEY (id_centro)
-    REFERENCES zelmor.adm_centro_despesa (id) ON UPDATE CASCADE
+  KEY ix_movimento_nr_proc (nr_proc)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci
   COMMENT='Movimentos orçamentários lançados por centro de despesa e dotação';
 
@@ -127,7 +120,7 @@ CREATE TABLE zelmor.adm_movimento (
 
 CREATE TABLE zelmor.ps_empresa (
   ID_empresa          INT UNSIGNED NOT NULL AUTO_INCREMENT,
-  nome_empresa        VARCHAR(150) NOT NULL,
+  nome_empresa        VARCHAR(150) NULL,
   site                VARCHAR(150) NULL,
   cnpj                VARCHAR(18)  NULL,
   inscricao_estadual  VARCHAR(20)  NULL,
@@ -147,11 +140,11 @@ CREATE TABLE zelmor.ps_empresa (
 
 CREATE TABLE zelmor.ps_autoriza (
   ID_autorizacao               INT UNSIGNED  NOT NULL AUTO_INCREMENT,
-  numero_autorizacao           VARCHAR(20)   NOT NULL DEFAULT '',
-  data                         DATETIME      NOT NULL DEFAULT CURRENT_TIMESTAMP,
-  ID_empresa                   INT UNSIGNED  NOT NULL,
-  ID_pessoa                    INT UNSIGNED  NOT NULL,
-  ID_centrodespesa             INT UNSIGNED  NOT NULL,
+  numero_autorizacao           VARCHAR(20)   NULL DEFAULT '',
+  data                         DATETIME      NULL DEFAULT CURRENT_TIMESTAMP,
+  ID_empresa                   INT UNSIGNED  NULL,
+  ID_pessoa                    INT UNSIGNED  NULL,
+  ID_centrodespesa             INT UNSIGNED  NULL,
   nome_contato                 VARCHAR(100)  NULL,
   tp_contato                   INT UNSIGNED  NULL,
   contato                      VARCHAR(150)  NULL,
@@ -174,30 +167,26 @@ CREATE TABLE zelmor.ps_autoriza (
   KEY ix_autoriza_numero (numero_autorizacao),
   KEY ix_autoriza_empresa (ID_empresa),
   KEY ix_autoriza_pessoa (ID_pessoa),
-  KEY ix_autoriza_centro (ID_centrodespesa),
-  CONSTRAINT fk_autoriza_empresa FOREIGN KEY (ID_empresa)
-    REFERENCES zelmor.ps_empresa (ID_empresa) ON UPDATE CASCADE,
-  CONSTRAINT fk_autoriza_centro FOREIGN KEY (ID_centrodespesa)
-    REFERENCES zelmor.adm_centro_despesa (id) ON UPDATE CASCADE
+  KEY ix_autoriza_centro (ID_centrodespesa)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci
   COMMENT='Autorizações de prestação de serviços: aprovações, nota fiscal e baixa';
 
 CREATE TABLE zelmor.ps_operador (
   ID_operador   INT UNSIGNED NOT NULL AUTO_INCREMENT,
-  ID_pessoa     INT UNSIGNED NOT NULL,
+  ID_pessoa     INT UNSIGNED NULL,
   Servico       CHAR(1)      NOT NULL DEFAULT 'S',
   Numero_Ivr    VARCHAR(20)  NULL,
   PRIMARY KEY (ID_operador),
-  UNIQUE KEY ux_operador_pessoa (ID_pessoa)
+  KEY ix_operador_pessoa (ID_pessoa)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci
   COMMENT='Operadores do setor de prestação de serviços (Servico = S: habilitado) e sua matrícula';
 
 CREATE TABLE zelmor.ps_log (
   id          INT UNSIGNED NOT NULL AUTO_INCREMENT,
-  descricao   VARCHAR(255) NOT NULL DEFAULT '',
-  usuario     VARCHAR(150) NOT NULL DEFAULT '',
-  aplicativo  VARCHAR(30)  NOT NULL DEFAULT '',
-  data        DATETIME     NOT NULL DEFAULT CURRENT_TIMESTAMP,
+  descricao   VARCHAR(255) NULL DEFAULT '',
+  usuario     VARCHAR(150) NULL DEFAULT '',
+  aplicativo  VARCHAR(30)  NULL DEFAULT '',
+  data        DATETIME     NULL DEFAULT CURRENT_TIMESTAMP,
   PRIMARY KEY (id),
   KEY ix_log_data (data),
   KEY ix_log_usuario (usuario)
@@ -206,11 +195,11 @@ CREATE TABLE zelmor.ps_log (
 
 CREATE TABLE zelmor.ps_log_erro (
   id          INT UNSIGNED NOT NULL AUTO_INCREMENT,
-  usuario     VARCHAR(150) NOT NULL DEFAULT '',
-  descricao   VARCHAR(255) NOT NULL DEFAULT '',
+  usuario     VARCHAR(150) NULL DEFAULT '',
+  descricao   VARCHAR(255) NULL DEFAULT '',
   erro        TEXT         NULL,
-  aplicativo  VARCHAR(30)  NOT NULL DEFAULT '',
-  data        DATETIME     NOT NULL DEFAULT CURRENT_TIMESTAMP,
+  aplicativo  VARCHAR(30)  NULL DEFAULT '',
+  data        DATETIME     NULL DEFAULT CURRENT_TIMESTAMP,
   ip          VARCHAR(45)  NULL,
   PRIMARY KEY (id),
   KEY ix_log_erro_data (data)
@@ -230,8 +219,8 @@ CREATE TABLE zelmor.sys_configura (
 
 CREATE TABLE polo.upgrade (
   id          INT UNSIGNED NOT NULL AUTO_INCREMENT,
-  sistema     VARCHAR(40)  NOT NULL,
-  Versao      VARCHAR(20)  NOT NULL DEFAULT '',
+  sistema     VARCHAR(40)  NULL,
+  Versao      VARCHAR(20)  NULL DEFAULT '',
   HostName    VARCHAR(150) NULL,
   arquivos    VARCHAR(500) NULL,
   caminho     VARCHAR(255) NULL,
@@ -245,6 +234,8 @@ CREATE TABLE polo.upgrade (
 -- the tables behind them.
 -- ---------------------------------------------------------------------------------------------
 
+-- Every request, whether or not its company, requester, cost centre and contact kind have a
+-- row: the looked-up columns are then null.
 CREATE OR REPLACE ALGORITHM = MERGE DEFINER = CURRENT_USER SQL SECURITY DEFINER
 VIEW zelmor.VW_AUTORIZACAO AS
 SELECT A.ID_autorizacao,

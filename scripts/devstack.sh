@@ -23,15 +23,19 @@ start   Starts, on 127.0.0.1, from the base port P (default 23300):
         RUN_DIR/pids. Start refuses to run while a stack of the same RUN_DIR is still running
         (stop it first); starting again after a stop begins with an empty database.
 stop    Stops only the processes this script started in RUN_DIR (by the ids it recorded) and
-        removes the database directory it made on /dev/shm.
+        removes the folders it made outside RUN_DIR (the database's on /dev/shm, the POP3
+        server's under /tmp).
 status  Shows which of them are running.
 
-Meant to run as root, as CI does (the private dovecot needs it). SCHEMA_SQL and DEMO_SQL may
-name other files to load than db/schema.sql and db/demo.sql.
+Runs as root, as CI does, or as an ordinary user with sudo: the private dovecot must run as
+root, and is started and stopped through sudo when the script is not root. RUN_DIR may be in
+any folder, even one other users cannot enter. SCHEMA_SQL and DEMO_SQL may name other files to
+load than db/schema.sql and db/demo.sql.
 TXT
 }
 
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+PATH=$PATH:/usr/sbin:/sbin # mariadbd and dovecot, for ordinary users too
 STACK_FILES="$ROOT/scripts/stack"
 PYTHON=/usr/bin/python3 # Debian's Python packages load only under this interpreter
 USERS_FILE="$STACK_FILES/usuarios.txt"
@@ -50,6 +54,11 @@ die() {
 }
 
 log() { echo "devstack: $*"; }
+
+# Runs a command as root: directly when we are root, through sudo otherwise.
+as_root() {
+  if ((EUID == 0)); then "$@"; else sudo -- "$@"; fi
+}
 
 # ---------------------------------------------------------------------------------------------
 # Process bookkeeping
@@ -108,15 +117,24 @@ fail_peer() {
   exit 1 # the EXIT trap of `start` stops whatever did start
 }
 
+# signal_peer NAME SIGNAL PID: dovecot runs as root, the other peers as ourselves.
+signal_peer() {
+  if [[ $1 == dovecot ]]; then
+    as_root kill "-$2" "$3" 2>/dev/null || true
+  else
+    kill "-$2" "$3" 2>/dev/null || true
+  fi
+}
+
 stop_peer() {
   local name=$1 pid tries
   if pid=$(live_pid "$name"); then
-    kill -TERM "$pid" 2>/dev/null || true
+    signal_peer "$name" TERM "$pid"
     tries=100
     while running "$pid" && ((tries-- > 0)); do sleep 0.1; done
     if running "$pid"; then
       log "$name (pid $pid) ignored TERM; killing it"
-      kill -KILL "$pid" 2>/dev/null || true
+      signal_peer "$name" KILL "$pid"
     fi
     log "stopped $name (pid $pid)"
   fi
@@ -124,14 +142,31 @@ stop_peer() {
 }
 
 stop_all() {
-  local name datadir
+  local name
   for name in "${PEERS[@]}"; do stop_peer "$name"; done
-  if [[ -f $RUN_DIR/tmpfs-datadir ]]; then
-    datadir=$(<"$RUN_DIR/tmpfs-datadir")
-    case $datadir in
-      /dev/shm/servico-db.*) rm -rf -- "$datadir" ;;
+  remove_outside_dirs
+}
+
+# Removes the folders a start made outside RUN_DIR, as recorded there: the database directory
+# on /dev/shm and the POP3 server's folder under /tmp (which holds files of root and of the
+# dovecot user, hence removed as root). Only paths of the shapes we make are touched.
+remove_outside_dirs() {
+  local record dir
+  record=$RUN_DIR/tmpfs-datadir
+  if [[ -f $record ]]; then
+    dir=$(<"$record")
+    case $dir in
+      /dev/shm/servico-db.*) rm -rf -- "$dir" ;;
     esac
-    rm -f "$RUN_DIR/tmpfs-datadir"
+    rm -f -- "$record"
+  fi
+  record=$RUN_DIR/pop3-dir
+  if [[ -f $record ]]; then
+    dir=$(<"$record")
+    if [[ $dir =~ ^/tmp/servico-pop3\.[A-Za-z0-9]+$ && -d $dir ]]; then
+      as_root rm -rf -- "$dir" || log "could not remove $dir"
+    fi
+    rm -f -- "$record"
   fi
 }
 
@@ -198,29 +233,40 @@ load_database() {
 # ---------------------------------------------------------------------------------------------
 # Mail, file and web peers
 
+# dovecot's unprivileged processes (users dovecot and dovenull) open its base and state
+# directories, the users file and the mail homes. RUN_DIR may lie in a folder they cannot enter
+# (a checkout under /root, a 0700 `mktemp -d` folder), so these go to a folder of their own
+# under /tmp, recorded in RUN_DIR/pop3-dir and removed on stop. The configuration file and the
+# log stay in RUN_DIR: only dovecot's root processes (master, config, log) open them.
 start_dovecot() {
-  local dir="$RUN_DIR/dovecot" login password
-  mkdir -p "$dir/base" "$dir/state" "$RUN_DIR/pop3"
-  chmod 755 "$dir" "$dir/base" "$dir/state" "$RUN_DIR/pop3"
-  : >"$dir/users"
+  local conf_dir="$RUN_DIR/dovecot" pop3_dir login password
+  if ((EUID != 0)) && ! command -v sudo >/dev/null; then
+    die "the POP3 server (dovecot) must run as root: run this as root, or install sudo"
+  fi
+  mkdir -p "$conf_dir"
+  pop3_dir=$(mktemp -d /tmp/servico-pop3.XXXXXX)
+  echo "$pop3_dir" >"$RUN_DIR/pop3-dir"
+  mkdir -p "$pop3_dir/base" "$pop3_dir/state" "$pop3_dir/home"
+  chmod 755 "$pop3_dir" "$pop3_dir/base" "$pop3_dir/state" "$pop3_dir/home"
+  : >"$pop3_dir/users"
   while read -r login password; do
     [[ -z $login || $login == \#* ]] && continue
-    echo "$login:{PLAIN}$password" >>"$dir/users"
-    mkdir -p "$RUN_DIR/pop3/$login"
-    chmod 777 "$RUN_DIR/pop3/$login"
+    echo "$login:{PLAIN}$password" >>"$pop3_dir/users"
+    mkdir -p "$pop3_dir/home/$login"
+    chmod 777 "$pop3_dir/home/$login"
   done <"$USERS_FILE"
-  chmod 644 "$dir/users"
-  sed -e "s|@RUN_DIR@|$RUN_DIR|g" -e "s|@PORT@|$POP3_PORT|g" \
-    "$STACK_FILES/dovecot.conf.in" >"$dir/dovecot.conf"
+  chmod 644 "$pop3_dir/users"
+  sed -e "s|@POP3_DIR@|$pop3_dir|g" -e "s|@RUN_DIR@|$RUN_DIR|g" -e "s|@PORT@|$POP3_PORT|g" \
+    "$STACK_FILES/dovecot.conf.in" >"$conf_dir/dovecot.conf"
   # dovecot daemonises itself; its master process records its pid in base_dir.
-  dovecot -c "$dir/dovecot.conf" </dev/null >>"$RUN_DIR/logs/dovecot.log" 2>&1 ||
+  as_root dovecot -c "$conf_dir/dovecot.conf" </dev/null >>"$RUN_DIR/logs/dovecot.log" 2>&1 ||
     fail_peer dovecot "refused to start"
   local tries=$((WAIT_SECONDS * 5))
-  until [[ -s $dir/base/master.pid ]]; do
+  until [[ -s $pop3_dir/base/master.pid ]]; do
     ((tries-- > 0)) || fail_peer dovecot "wrote no master.pid"
     sleep 0.2
   done
-  cp "$dir/base/master.pid" "$(pid_file dovecot)"
+  as_root cat "$pop3_dir/base/master.pid" >"$(pid_file dovecot)"
   wait_until dovecot port_answers "$POP3_PORT"
 }
 
@@ -295,7 +341,7 @@ check_ports_free() {
 
 prepare_run_dir() {
   mkdir -p "$RUN_DIR"
-  chmod 755 "$RUN_DIR" # dovecot's unprivileged processes must reach base_dir
+  remove_outside_dirs # left by a start whose stack was never stopped
   rm -rf -- "$RUN_DIR/logs" "$RUN_DIR/pids" "$RUN_DIR/tmp" "$RUN_DIR/mariadb" \
     "$RUN_DIR/mariadb-data" "$RUN_DIR/dovecot" "$RUN_DIR/pop3" "$RUN_DIR/ftp" "$RUN_DIR/mail" \
     "$RUN_DIR/stack.env" "$RUN_DIR/servicos.ini" "$DB_SOCKET"
@@ -371,8 +417,8 @@ main() {
   if [[ ! $PORT_BASE =~ ^[0-9]+$ ]] || ((PORT_BASE < 1024 || PORT_BASE > 65500)); then
     die "--port-base must be a number from 1024 to 65500"
   fi
-  # Unix socket paths (the database's, dovecot's) are limited to about 100 bytes, and the paths
-  # go unquoted into stack.env and dovecot's configuration.
+  # Unix socket paths (the database's) are limited to about 100 bytes, and the paths go
+  # unquoted into stack.env and dovecot's configuration.
   ((${#RUN_DIR} <= 70)) || die "RUN_DIR is too long for Unix socket paths: $RUN_DIR"
   [[ $RUN_DIR != *[[:space:]]* ]] || die "RUN_DIR must not contain blanks: $RUN_DIR"
 

@@ -12,7 +12,7 @@ SET @agora = NOW();
 -- Sizes of the pick lists, so that each list is reached by key from the sequence number.
 SET @n_empresas = (SELECT COUNT(*) FROM zelmor.ps_empresa);
 SET @n_pessoas  = (SELECT COUNT(*) FROM oxa.oxa_pessoa
-                    WHERE ID_Pessoa NOT IN (SELECT ID_pessoa FROM zelmor.ps_operador));
+                    WHERE ID_Pessoa NOT IN (SELECT ID_pessoa FROM zelmor.ps_operador WHERE ID_pessoa IS NOT NULL));
 SET @n_centros  = (SELECT COUNT(*) FROM zelmor.adm_centro_despesa WHERE Tipo = 'CENTRO PRODUTIVO');
 
 START TRANSACTION;
@@ -68,7 +68,7 @@ SELECT CONCAT(LPAD(S.seq, 6, '0'), '/', YEAR(S.data)),
   JOIN (SELECT ID_Pessoa,
                ROW_NUMBER() OVER (ORDER BY ID_Pessoa) - 1 AS k
           FROM oxa.oxa_pessoa
-         WHERE ID_Pessoa NOT IN (SELECT ID_pessoa FROM zelmor.ps_operador)) P
+         WHERE ID_Pessoa NOT IN (SELECT ID_pessoa FROM zelmor.ps_operador WHERE ID_pessoa IS NOT NULL)) P
     ON P.k = (S.seq * 7 + 3) MOD @n_pessoas
   JOIN (SELECT D.id, D.Descricao_centro,
                ROW_NUMBER() OVER (ORDER BY D.id) - 1 AS k,
