@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# Benchmarks: builds, starts a dev stack with the demo unit plus 100,000 pending requests, runs
-# bench_lista (figures side by side with the mariadb client) and stops the stack.
+# Benchmarks: builds, starts a dev stack with the demo unit; loads a large unit of centres and
+# allocations and runs bench_autorizacao; loads 100,000 pending requests and runs bench_lista
+# (figures side by side with the mariadb client); stops the stack.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
-bash scripts/build.sh bench_lista
+bash scripts/build.sh bench_lista bench_autorizacao
 
 run_dir="$PWD/build/bench-stack"
 bash scripts/devstack.sh stop "$run_dir" >/dev/null 2>&1 || true
@@ -13,8 +14,15 @@ bash scripts/devstack.sh start "$run_dir" --port-base 23800 --demo
 trap 'bash scripts/devstack.sh stop "$run_dir"' EXIT
 set -a; . "$run_dir/stack.env"; set +a
 
-echo "loading 100,000 pending requests..."
-mariadb -h"$SERVICO_DB_HOST" -P"$SERVICO_DB_PORT" -u"$SERVICO_DB_ADMIN_USER" -p"$SERVICO_DB_ADMIN_PASSWORD" \
-  < bench/data/pendentes.sql >/dev/null
+sql() { mariadb -h"$SERVICO_DB_HOST" -P"$SERVICO_DB_PORT" -u"$SERVICO_DB_ADMIN_USER" -p"$SERVICO_DB_ADMIN_PASSWORD"; }
+status=0
 
-QT_QPA_PLATFORM=offscreen build/bin/bench_lista
+echo "loading 2,000 centres, 500 allocations and a paying centre with 10 receivers..."
+sql < bench/data/autorizacao.sql >/dev/null
+build/bin/bench_autorizacao || status=1
+
+echo
+echo "loading 100,000 pending requests..."
+sql < bench/data/pendentes.sql >/dev/null
+QT_QPA_PLATFORM=offscreen build/bin/bench_lista || status=1
+exit "$status"

@@ -1,5 +1,6 @@
 #include "data/dm_dados.h"
 
+#include "platform/db/script_runner.h"
 #include "platform/db/sql_text.h"
 #include "platform/errors.h"
 #include "platform/ini/ini_file.h"
@@ -96,13 +97,24 @@ QString DMDados::cabe(const QString &tabela, const QString &coluna, const QStrin
     return FitToColumn(texto, width->caracteres, width->bytes);
 }
 
+QString DMDados::linhasDeLog(const QStringList &mensagens, const QString &login)
+{
+    QString sql = u"INSERT INTO zelmor.ps_log (descricao, usuario, aplicativo, data) VALUES "_s;
+    for (qsizetype i = 0; i < mensagens.size(); ++i)
+        sql += (i > 0 ? u", ( "_s : u"( "_s) + Aspas(cabe(u"ps_log"_s, u"descricao"_s, mensagens[i])) + u','
+               + Aspas(login) + u',' + Aspas(u"Desktop"_s) + u',' + u"NOW())"_s;
+    return sql + u';';
+}
+
 bool DMDados::GravaLog(const QString &Mensagem, const QString &Login)
 {
-    const QString tabela = u"ps_log"_s;
-    const QString sql = u"INSERT INTO zelmor.ps_log (descricao, usuario, aplicativo, data) VALUES ( "_s
-                        + Aspas(cabe(tabela, u"descricao"_s, Mensagem)) + u',' + Aspas(Login) + u','
-                        + Aspas(u"Desktop"_s) + u',' + u"NOW());"_s;
-    return m_uteis.ExecutaSQL(m_connection, sql);
+    return m_uteis.ExecutaSQL(m_connection, linhasDeLog({Mensagem}, Login));
+}
+
+void DMDados::InsereLog(const QStringList &mensagens, const QString &Login)
+{
+    if (!mensagens.isEmpty())
+        ScriptRunner(m_connection).run(linhasDeLog(mensagens, Login));
 }
 
 bool DMDados::GravaLogErro(const QString &Mensagem, const QString &Login, const QString &Erro)

@@ -66,6 +66,9 @@ public:
     // A lost session propagates as ConnectionError.
     bool GravaLog(const QString &Mensagem, const QString &Login);
     bool GravaLogErro(const QString &Mensagem, const QString &Login, const QString &Erro);
+    // Several success rows in one statement, for a transaction: a refusal throws DbError instead of
+    // being shown, so that the caller rolls back.
+    void InsereLog(const QStringList &mensagens, const QString &Login);
 
     DbConnection &ZConnectionMySQL() { return m_connection; }
     ReadOnlyQuery &ZMySQLQueryRelatorio() { return m_relatorio; }
@@ -80,6 +83,7 @@ private:
     // Widths of the text columns of a zelmor table, by lower-case column name; read once.
     const QHash<QString, Largura> &larguras(const QString &tabela);
     QString cabe(const QString &tabela, const QString &coluna, const QString &texto);
+    QString linhasDeLog(const QStringList &mensagens, const QString &login);
 
     DialogService &m_dialogs;
     QString m_executableFolder;

@@ -1,5 +1,6 @@
 #include "main/form_principal.h"
 
+#include "authorization/form_autorizacao.h"
 #include "data/dm_dados.h"
 #include "platform/widgets/colors.h"
 #include "platform/widgets/data_grid.h"
@@ -254,6 +255,8 @@ void FormPrincipal::ligaAcoes()
     }
     connect(ui.PngBitBtnDesconectar, &QPushButton::clicked, this, &FormPrincipal::PngBitBtnDesconectarClick);
     connect(ui.PngBitBtnSair, &QPushButton::clicked, this, &FormPrincipal::PngBitBtnSairClick);
+    connect(ui.PngBitBtnAutorizar, &QPushButton::clicked, this, &FormPrincipal::PngBitBtnAutorizarClick);
+    connect(ui.GroupBoxDados->PngBitBtnCancelar(), &QPushButton::clicked, this, &FormPrincipal::PngBitBtnCancelarClick);
 
     connect(&m_sessao, &SessaoPrincipal::estadoMudou, this, &FormPrincipal::aplicaEstado);
     connect(&m_sessao, &SessaoPrincipal::emailsMudaram, this, &FormPrincipal::aplicaEmails);
@@ -295,6 +298,18 @@ void FormPrincipal::PngBitBtnDesconectarClick()
 void FormPrincipal::PngBitBtnSairClick()
 {
     Guarded(m_dialogs, [this] { m_sessao.Sair(); });
+}
+
+void FormPrincipal::PngBitBtnAutorizarClick()
+{
+    // A new dialog for every opening, gone when it closes.
+    FormAutorizacao dialogo(m_dm, m_dialogs, m_sessao, this);
+    dialogo.exec();
+}
+
+void FormPrincipal::PngBitBtnCancelarClick()
+{
+    Guarded(m_dialogs, [this] { m_sessao.PngBitBtnCancelarClick(); });
 }
 
 void FormPrincipal::aplicaEmails()

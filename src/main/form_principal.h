@@ -34,6 +34,8 @@ private:
     void PngBitBtnConectarClick();
     void PngBitBtnDesconectarClick();
     void PngBitBtnSairClick();
+    void PngBitBtnAutorizarClick();
+    void PngBitBtnCancelarClick();
 
     DMDados &m_dm;
     DialogService &m_dialogs;

@@ -6,6 +6,7 @@
 #include "platform/dialogs.h"
 #include "platform/errors.h"
 #include "platform/guard.h"
+#include "platform/db/script_runner.h"
 #include "platform/net/login_probe.h"
 
 #include <QDate>
@@ -175,6 +176,7 @@ void SessaoPrincipal::mudaEstado(const EstadoJanela &estado)
 void SessaoPrincipal::mostra(const RegistroPainel &registro, const QString &id)
 {
     m_dm.setID(id);
+    m_idRegistro = id;
     m_registro = registro;
     emit registroMudou();
 }
@@ -235,4 +237,58 @@ QString SessaoPrincipal::pegaEmpresa(qint64 ID_empresa)
     return primeiroValor(u"SELECT E.nome_empresa FROM ps_empresa E WHERE ID_empresa =  "_s
                              + QString::number(ID_empresa) + u';',
                          u"nome_empresa"_s);
+}
+
+void SessaoPrincipal::PngBitBtnCancelarClick()
+{
+    RunGuarded(m_dialogs, [this] {
+        try {
+            cancelaNota();
+        } catch (const ConnectionError &) {
+            throw;  // no error row on a lost session: the guard tells the operator
+        } catch (const AppError &e) {
+            m_dm.GravaLogErro(AcoesLog[3] + u" Nota Fiscal - Prestacao Servico]"_s, Operador(), e.message());
+            throw;
+        }
+    });
+}
+
+void SessaoPrincipal::cancelaNota()
+{
+    const QString id = m_idRegistro;
+    if (id.isEmpty() || m_registro.notaFiscal.isEmpty())
+        return;
+    if (!m_dialogs.confirm(u"Tem certeza que deseja CANCELAR a Nota Fiscal N\u00BA "_s + m_registro.notaFiscal + u'?'))
+        return;
+    // The invoice number becomes empty text, not null.
+    ScriptRunner(m_dm.ZConnectionMySQL())
+        .run(u"UPDATE zelmor.ps_autoriza SET num_notafiscal = "_s + Aspas(QString()) + u" WHERE ID_autorizacao = "_s + id
+             + u';');
+    m_dm.GravaLog(AcoesLog[3] + u" Nota Fiscal - Prestacao Servico (ID: "_s + id + u")]"_s, Operador());
+    m_dialogs.information(u"Nota Fiscal cancelada com sucesso."_s);
+    atualizaLista();
+}
+
+void SessaoPrincipal::atualizaLista()
+{
+    // The same statement again, standing on the same request when it is still listed.
+    ReadOnlyQuery &lista = m_dm.ZMySQLQueryAutoriza();
+    const QString id = m_idRegistro;
+    m_entrando = true;
+    try {
+        lista.open(lista.statement());
+        const int coluna = lista.columnIndex(u"ID_autorizacao"_s);
+        for (int row = 0; row < lista.rowCount() && coluna >= 0; ++row) {
+            if (Field::textOf(lista.value(row, coluna)) == id) {
+                lista.moveTo(row);
+                break;
+            }
+        }
+    } catch (...) {
+        m_entrando = false;
+        throw;
+    }
+    m_entrando = false;
+    ListaRecarregada();
+    Pega_Registro(u"nulo"_s);
 }

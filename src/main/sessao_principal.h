@@ -83,6 +83,12 @@ public:
     // Called when someone else reloads the pending list (the authorisation dialog).
     void ListaRecarregada();
 
+    // "Cancelar Nota": asks, empties the invoice number of the request shown in the panel (never
+    // the one a print left in DMDados::ID), logs it, refreshes the list and shows the request again.
+    void PngBitBtnCancelarClick();
+    // The id of the request the panel shows; empty when it shows none.
+    const QString &idRegistro() const { return m_idRegistro; }
+
 signals:
     void estadoMudou();
     void emailsMudaram();
@@ -96,11 +102,14 @@ private:
     EstadoJanela desconectado() const;
     void mostra(const RegistroPainel &registro, const QString &id);
     QString primeiroValor(const QString &statement, const QString &column);
+    void cancelaNota();
+    void atualizaLista();
 
     DMDados &m_dm;
     DialogService &m_dialogs;
     EstadoJanela m_estado;
     RegistroPainel m_registro;
+    QString m_idRegistro;
     ListaCombo m_emails;
     QString m_numIvr;
     QString m_domFornecido;

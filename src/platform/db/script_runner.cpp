@@ -5,13 +5,18 @@
 
 #include <QSqlQuery>
 
-void ScriptRunner::run(const QString &script)
+#include <algorithm>
+
+int ScriptRunner::run(const QString &script)
 {
     m_connection.ensureOpen();
     const QStringList statements = SplitStatements(script);
+    int changed = 0;
     for (const QString &statement : statements) {
         QSqlQuery query(m_connection.database());
         if (!query.exec(statement))
             m_connection.fail(query.lastError());
+        changed += std::max(0, query.numRowsAffected());
     }
+    return changed;
 }

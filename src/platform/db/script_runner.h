@@ -11,7 +11,8 @@ class ScriptRunner {
 public:
     explicit ScriptRunner(DbConnection &connection) : m_connection(connection) {}
 
-    void run(const QString &script);
+    // Returns the number of rows the statements changed, all together.
+    int run(const QString &script);
 
 private:
     DbConnection &m_connection;

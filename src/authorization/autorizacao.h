@@ -1,0 +1,76 @@
+#pragma once
+
+#include "authorization/rateio_taxas.h"
+#include "data/db_uteis.h"
+
+#include <QObject>
+#include <QString>
+
+class DMDados;
+class DialogService;
+class SessaoPrincipal;
+
+// What the authorisation dialog shows; the window renders it whole on every change.
+struct EstadoAutorizacao {
+    bool carregado = false;     // a request is loaded: the buttons of its phase are enabled
+    bool faturamento = true;    // invoicing phase (no invoice number yet); else settling
+    QString numero;             // LabelVerNumero
+    QString responsavel;        // LabelVerResponsavel
+    QList<LinhaValores> valores;  // the values grid
+    ListaCombo dotacao;         // ComboBoxDotacao
+    ListaCombo dpto;            // ComboBoxDpto
+    ListaCombo centro;          // ComboBoxCentro
+    ListaCombo oxa;             // ComboBoxOxa
+    QString notaFiscal;         // EditNotaFiscal
+};
+
+// The authorisation dialog's logic, on the current request of the pending list: invoicing
+// ("Atualizar": the invoice number, the confirmation e-mail) and settling ("Confirmar": the
+// settling and the revenue movements, all or nothing). Every action runs inside RunGuarded.
+class Autorizacao : public QObject {
+    Q_OBJECT
+
+public:
+    Autorizacao(DMDados &dm, DialogService &dialogs, SessaoPrincipal &sessao, QObject *parent = nullptr);
+
+    const EstadoAutorizacao &estado() const { return m_estado; }
+
+    // Fills the four combo boxes (connections of their own), then loads the request. A failure
+    // ends the load at that step, shown once.
+    void FormShow();
+    // Loads the current request of the pending list and computes its fee split. Throws.
+    void CarregaRegistro();
+    // The short name of the top-level centre of a centre; empty when there is none.
+    QString pegaDepto(const QString &sigla);
+
+    // "Atualizar": records the invoice number, e-mails the responsible person, reloads the list
+    // and closes. A refused number sends nothing and keeps the dialog open.
+    void PngBitBtnAtualizarClick(const QString &notaFiscal);
+    // "Confirmar": checks the receipt number, the centre, the allocation and the rates before
+    // writing anything; then settles the request and posts its movements in one transaction.
+    void PngBitBtnConfirmarClick(const QString &numeroRecibo, const QString &centro, const QString &dotacao);
+
+    // The pending list after an authorisation, in the server's order.
+    static QString sqlRecarga();
+
+signals:
+    void estadoMudou();
+    void ocultar();  // "Confirmar" hides the dialog before its success message
+    void fechar();
+
+private:
+    void mudaEstado(const EstadoAutorizacao &estado);
+    void atualiza(const QString &notaFiscal);
+    void confirma(const QString &numeroRecibo, const QString &centro, const QString &dotacao);
+    QString idExistente(const QString &tabela, const QString &coluna, const QString &valor,
+                        const QString &desconhecido);
+    void recarregaLista();
+
+    DMDados &m_dm;
+    DialogService &m_dialogs;
+    SessaoPrincipal &m_sessao;
+    EstadoAutorizacao m_estado;
+    qint64 m_idPessoa = 0;
+    RateioTaxas m_rateio;
+    bool m_ocupado = false;  // an action is running: a second press does nothing
+};

@@ -1,0 +1,58 @@
+#include "authorization/email_confirmacao.h"
+
+#include "data/dm_dados.h"
+#include "platform/errors.h"
+#include "platform/net/smtp_mail.h"
+#include "printing/endereco_impressao.h"
+
+using namespace Qt::StringLiterals;
+
+EmailConfirmacao::EmailConfirmacao(DMDados &dm, QString operador) : m_dm(dm), m_operador(std::move(operador)) {}
+
+QString EmailConfirmacao::pegaContato(qint64 idPessoa)
+{
+    ReadOnlyQuery &auxiliar = m_dm.ZMySQLQueryAuxiliar();
+    const QString sql = u"SELECT C.contato FROM oxa.oxa_pessoa P INNER JOIN oxa.oxa_contato C ON P.ID_Pessoa = C.id_pessoa"
+                        " WHERE P.ID_Pessoa = "_s
+                        + QString::number(idPessoa) + u" AND C.tp_contato = 6;"_s;
+    if (!m_dm.uteis().AbreConsulta(auxiliar, sql))
+        return {};
+    return auxiliar.field(u"contato"_s).asString();
+}
+
+MailMessage EmailConfirmacao::mensagem(const QString &destinatario, const QString &enderecoPagina, const QString &numero)
+{
+    MailMessage m;
+    m.senderName = u"Sistema Zelmor WEB"_s;
+    m.recipient = destinatario;
+    m.subject = u"[Sistema Zelmor WEB] - Autorização de Prestação de Serviços - Impressão"_s;
+    m.bodyLines = {
+        u"Sua autorização foi confirmada com sucesso. O número da Prestação de Serviço é N\u00BA "_s + numero,
+        u"Clique no link para Imprimir a Solicitação."_s,
+        enderecoPagina,
+    };
+    return m;
+}
+
+bool EmailConfirmacao::EnviaEmail(qint64 idPessoa, const QString &idAutorizacao, const QString &numero)
+{
+    try {
+        const QString contato = pegaContato(idPessoa);
+        if (contato.trimmed().isEmpty())
+            throw NetworkError(u"A pessoa responsável (ID %1) não tem e-mail cadastrado."_s.arg(idPessoa));
+        const MailMessage m =
+            mensagem(contato, EnderecoImpressao(m_dm.implantacao().webHost, idAutorizacao), numero);
+        SmtpMail(smtpSettings(m_dm.implantacao())).send(m);
+        return true;
+    } catch (const SmtpError &e) {
+        if (e.stage() == SmtpStage::Disconnect)
+            return true;  // the server had accepted the message
+        m_dm.GravaLogErro(AcoesLog[2] + u" Prestacao Servico]"_s, m_operador, e.message());
+        return false;
+    } catch (const ConnectionError &) {
+        throw;
+    } catch (const AppError &e) {
+        m_dm.GravaLogErro(AcoesLog[2] + u" Prestacao Servico]"_s, m_operador, e.message());
+        return false;
+    }
+}

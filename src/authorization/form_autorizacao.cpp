@@ -1,0 +1,267 @@
+#include "authorization/form_autorizacao.h"
+
+#include "platform/widgets/colors.h"
+#include "platform/widgets/elided_label.h"
+#include "platform/widgets/handler_guard.h"
+#include "platform/widgets/icon_button.h"
+#include "platform/widgets/values_grid.h"
+
+#include <QComboBox>
+#include <QFrame>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScreen>
+#include <QTimer>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QFrame *painel(const QString &name, QFrame::Shadow shadow, int cor, QWidget *parent)
+{
+    auto *frame = new QFrame(parent);
+    frame->setObjectName(name);
+    frame->setFrameStyle(QFrame::Panel | shadow);
+    frame->setAutoFillBackground(true);
+    QPalette p = frame->palette();
+    p.setColor(QPalette::Window, CorArmazenada(cor));
+    frame->setPalette(p);
+    return frame;
+}
+
+QLabel *rotulo(const QString &name, const QString &text, int cor, QWidget *parent)
+{
+    auto *label = new ElidedLabel(text, parent);
+    label->setObjectName(name);
+    QPalette p = label->palette();
+    p.setColor(QPalette::WindowText, CorArmazenada(cor));
+    label->setPalette(p);
+    return label;
+}
+
+void pintaCaixa(QWidget *box, const QString &name)
+{
+    box->setObjectName(name);
+    box->setFixedWidth(169);
+    QPalette p = box->palette();
+    p.setColor(QPalette::Base, CorArmazenada(Cores::FundoExterno));
+    p.setColor(QPalette::Text, CorArmazenada(Cores::TextoValor));
+    box->setPalette(p);
+}
+
+QComboBox *combo(const QString &name, QWidget *parent)
+{
+    auto *box = new QComboBox(parent);
+    box->setEditable(true);
+    box->setInsertPolicy(QComboBox::NoInsert);
+    pintaCaixa(box, name);
+    return box;
+}
+
+IconButton *botao(const QString &name, const QString &caption, const QString &glyph, QWidget *parent)
+{
+    auto *b = new IconButton(caption, glyph, IconButton::GlyphSize::Small, parent);
+    b->setObjectName(name);
+    b->setFixedSize(94, 34);
+    return b;
+}
+
+void preencheCombo(QComboBox *box, const ListaCombo &lista)
+{
+    QStringList atuais;
+    for (int i = 0; i < box->count(); ++i)
+        atuais << box->itemText(i);
+    if (atuais != lista.itens) {
+        box->clear();
+        box->addItems(lista.itens);
+    }
+    box->setCurrentText(lista.texto);
+}
+
+} // namespace
+
+struct FormAutorizacao::Ui {
+    QLabel *LabelVerNumero = nullptr;
+    QLabel *LabelVerResponsavel = nullptr;
+    ValuesGrid *StringGridValores = nullptr;
+    QComboBox *ComboBoxDotacao = nullptr;
+    QComboBox *ComboBoxDpto = nullptr;
+    QComboBox *ComboBoxCentro = nullptr;
+    QComboBox *ComboBoxOxa = nullptr;
+    QLineEdit *EditNumRecibo = nullptr;
+    QLineEdit *EditNotaFiscal = nullptr;
+    IconButton *PngBitBtnConfirmar = nullptr;
+    IconButton *PngBitBtnAtualizar = nullptr;
+    IconButton *PngBitBtnVoltar = nullptr;
+
+    QGroupBox *criaGrupo(QWidget *parent);
+};
+
+QGroupBox *FormAutorizacao::Ui::criaGrupo(QWidget *parent)
+{
+    auto *grupo = new QGroupBox(u"Dados da Autorização de Prestação de Serviço"_s, parent);
+    grupo->setObjectName(u"GroupBoxDados"_s);
+    grupo->setFixedSize(345, 393);
+    QFont negrito(u"Tahoma"_s, 8);
+    negrito.setBold(true);
+    grupo->setFont(negrito);
+    grupo->setStyleSheet(u"QGroupBox#GroupBoxDados { color: %1; }"_s.arg(CorArmazenada(Cores::Legenda).name()));
+
+    auto *cabecalho = new QGridLayout;
+    cabecalho->addWidget(rotulo(u"LabelNumero"_s, u"Número"_s, Cores::Legenda, grupo), 0, 0);
+    LabelVerNumero = rotulo(u"LabelVerNumero"_s, QString(), Cores::TextoValor, grupo);
+    cabecalho->addWidget(LabelVerNumero, 0, 1);
+    cabecalho->addWidget(rotulo(u"LabelResponsavel"_s, u"Responsável"_s, Cores::Legenda, grupo), 1, 0);
+    LabelVerResponsavel = rotulo(u"LabelVerResponsavel"_s, QString(), Cores::TextoValor, grupo);
+    cabecalho->addWidget(LabelVerResponsavel, 1, 1);
+    cabecalho->setColumnStretch(1, 1);
+
+    StringGridValores = new ValuesGrid(CorArmazenada(Cores::Legenda), grupo);
+    StringGridValores->setObjectName(u"StringGridValores"_s);
+
+    ComboBoxDotacao = combo(u"ComboBoxDotacao"_s, grupo);
+    ComboBoxDpto = combo(u"ComboBoxDpto"_s, grupo);
+    ComboBoxCentro = combo(u"ComboBoxCentro"_s, grupo);
+    ComboBoxOxa = combo(u"ComboBoxOxa"_s, grupo);
+    EditNumRecibo = new QLineEdit(grupo);
+    pintaCaixa(EditNumRecibo, u"EditNumRecibo"_s);
+    EditNotaFiscal = new QLineEdit(grupo);
+    pintaCaixa(EditNotaFiscal, u"EditNotaFiscal"_s);
+
+    auto *campos = new QGridLayout;
+    campos->setVerticalSpacing(4);
+    const std::pair<QLabel *, QWidget *> linhas[] = {
+        {rotulo(u"LabelDotacao"_s, u"Dotação"_s, Cores::Legenda, grupo), ComboBoxDotacao},
+        {rotulo(u"LabelPgtoDpto"_s, u"Unidade Concentradora"_s, Cores::Legenda, grupo), ComboBoxDpto},
+        {rotulo(u"LabelPgtoCusto"_s, u"Centro Despesa"_s, Cores::Legenda, grupo), ComboBoxCentro},
+        {rotulo(u"LabelPgtoOxa"_s, u"ADM OXA"_s, Cores::Legenda, grupo), ComboBoxOxa},
+        {rotulo(u"LabelNumRecibo"_s, u"Número Recibo"_s, Cores::Legenda, grupo), EditNumRecibo},
+        {rotulo(u"LabelNotaFiscal"_s, u"Número Nota Fiscal"_s, Cores::Legenda, grupo), EditNotaFiscal},
+    };
+    int linha = 0;
+    for (const auto &[label, field] : linhas) {
+        campos->addWidget(label, linha, 0);
+        campos->addWidget(field, linha, 1, Qt::AlignRight);
+        ++linha;
+    }
+    campos->setColumnStretch(0, 1);
+
+    PngBitBtnConfirmar = botao(u"PngBitBtnConfirmar"_s, u"Confirmar"_s, u"confirmar"_s, grupo);
+    PngBitBtnAtualizar = botao(u"PngBitBtnAtualizar"_s, u"Atualizar"_s, u"atualizar"_s, grupo);
+    PngBitBtnVoltar = botao(u"PngBitBtnVoltar"_s, u"Voltar"_s, u"voltar"_s, grupo);
+    PngBitBtnVoltar->setGreyedWhenDisabled(false);
+    auto *botoes = new QHBoxLayout;
+    botoes->addWidget(PngBitBtnConfirmar);
+    botoes->addWidget(PngBitBtnAtualizar);
+    botoes->addWidget(PngBitBtnVoltar);
+
+    auto *layout = new QVBoxLayout(grupo);
+    layout->setContentsMargins(10, 18, 10, 10);
+    layout->addLayout(cabecalho);
+    layout->addWidget(StringGridValores, 0, Qt::AlignHCenter);
+    layout->addLayout(campos);
+    layout->addStretch(1);
+    layout->addLayout(botoes);
+    return grupo;
+}
+
+FormAutorizacao::FormAutorizacao(DMDados &dm, DialogService &dialogs, SessaoPrincipal &sessao, QWidget *parent)
+    : QDialog(parent), m_dialogs(dialogs), m_autorizacao(dm, dialogs, sessao), m_ui(std::make_unique<Ui>())
+{
+    setObjectName(u"FormAutorizacao"_s);
+    setWindowTitle(u"Autorização"_s);
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setFont(QFont(u"Tahoma"_s, 8));
+    setModal(true);
+
+    QFrame *fora = painel(u"PanelAutorizar"_s, QFrame::Sunken, Cores::FundoExterno, this);
+    fora->setLineWidth(2);
+    QFrame *fundo = painel(u"PanelFundo"_s, QFrame::Raised, Cores::PainelInterno, fora);
+    fundo->setFixedSize(375, 415);
+    auto *dentro = new QVBoxLayout(fundo);
+    dentro->setContentsMargins(15, 11, 15, 11);
+    dentro->addWidget(m_ui->criaGrupo(fundo), 0, Qt::AlignCenter);
+    auto *meio = new QVBoxLayout(fora);
+    meio->setContentsMargins(7, 7, 7, 7);
+    meio->addWidget(fundo, 0, Qt::AlignCenter);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(fora);
+    setFixedSize(393, 432);
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+
+    Ui &ui = *m_ui;
+    setTabOrder(ui.ComboBoxDotacao, ui.ComboBoxDpto);
+    setTabOrder(ui.ComboBoxDpto, ui.ComboBoxCentro);
+    setTabOrder(ui.ComboBoxCentro, ui.ComboBoxOxa);
+    setTabOrder(ui.ComboBoxOxa, ui.EditNumRecibo);
+    setTabOrder(ui.EditNumRecibo, ui.EditNotaFiscal);
+    setTabOrder(ui.EditNotaFiscal, ui.PngBitBtnConfirmar);
+    setTabOrder(ui.PngBitBtnConfirmar, ui.PngBitBtnAtualizar);
+    setTabOrder(ui.PngBitBtnAtualizar, ui.PngBitBtnVoltar);
+
+    connect(ui.PngBitBtnAtualizar, &QPushButton::clicked, this, &FormAutorizacao::PngBitBtnAtualizarClick);
+    connect(ui.PngBitBtnConfirmar, &QPushButton::clicked, this, &FormAutorizacao::PngBitBtnConfirmarClick);
+    connect(ui.PngBitBtnVoltar, &QPushButton::clicked, this, &QDialog::reject);
+    connect(&m_autorizacao, &Autorizacao::estadoMudou, this, &FormAutorizacao::aplicaEstado);
+    connect(&m_autorizacao, &Autorizacao::ocultar, this, &QWidget::hide);
+    connect(&m_autorizacao, &Autorizacao::fechar, this, &QDialog::accept);
+    aplicaEstado();
+}
+
+FormAutorizacao::~FormAutorizacao() = default;
+
+void FormAutorizacao::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (m_mostrada)
+        return;
+    m_mostrada = true;
+    QTimer::singleShot(0, this, &FormAutorizacao::FormShow);
+}
+
+void FormAutorizacao::FormShow()
+{
+    Guarded(m_dialogs, [this] { m_autorizacao.FormShow(); });
+}
+
+void FormAutorizacao::PngBitBtnAtualizarClick()
+{
+    Guarded(m_dialogs, [this] { m_autorizacao.PngBitBtnAtualizarClick(m_ui->EditNotaFiscal->text()); });
+}
+
+void FormAutorizacao::PngBitBtnConfirmarClick()
+{
+    Guarded(m_dialogs, [this] {
+        m_autorizacao.PngBitBtnConfirmarClick(m_ui->EditNumRecibo->text(), m_ui->ComboBoxCentro->currentText(),
+                                              m_ui->ComboBoxDotacao->currentText());
+    });
+}
+
+void FormAutorizacao::aplicaEstado()
+{
+    const EstadoAutorizacao &e = m_autorizacao.estado();
+    Ui &ui = *m_ui;
+    ui.LabelVerNumero->setText(e.numero);
+    ui.LabelVerResponsavel->setText(e.responsavel);
+    QList<std::pair<QString, QString>> linhas;
+    for (const LinhaValores &l : e.valores)
+        linhas.append({l.rotulo, l.valor});
+    ui.StringGridValores->setLines(linhas);
+    preencheCombo(ui.ComboBoxDotacao, e.dotacao);
+    preencheCombo(ui.ComboBoxDpto, e.dpto);
+    preencheCombo(ui.ComboBoxCentro, e.centro);
+    preencheCombo(ui.ComboBoxOxa, e.oxa);
+    ui.EditNotaFiscal->setText(e.notaFiscal);
+    const bool faturando = !e.carregado || e.faturamento;
+    ui.PngBitBtnConfirmar->setEnabled(e.carregado && !e.faturamento);
+    ui.EditNumRecibo->setEnabled(e.carregado && !e.faturamento);
+    ui.PngBitBtnAtualizar->setEnabled(e.carregado && e.faturamento);
+    ui.EditNotaFiscal->setEnabled(faturando);
+}

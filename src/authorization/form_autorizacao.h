@@ -1,0 +1,40 @@
+#pragma once
+
+#include "authorization/autorizacao.h"
+
+#include <QDialog>
+#include <memory>
+
+class DialogService;
+class DMDados;
+class SessaoPrincipal;
+
+// "Autorização": the modal dialog that invoices or settles the current request. It renders what
+// Autorizacao publishes and forwards the three buttons to it; its widgets are private and carry
+// the object names of the operators' manuals ("ComboBoxCentro", "PngBitBtnConfirmar", ...).
+// Created for each opening and destroyed when it closes.
+class FormAutorizacao : public QDialog {
+    Q_OBJECT
+
+public:
+    FormAutorizacao(DMDados &dm, DialogService &dialogs, SessaoPrincipal &sessao, QWidget *parent = nullptr);
+    ~FormAutorizacao() override;
+
+    Autorizacao &autorizacao() { return m_autorizacao; }
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    struct Ui;
+
+    void aplicaEstado();
+    void FormShow();
+    void PngBitBtnAtualizarClick();
+    void PngBitBtnConfirmarClick();
+
+    DialogService &m_dialogs;
+    Autorizacao m_autorizacao;
+    std::unique_ptr<Ui> m_ui;
+    bool m_mostrada = false;
+};

@@ -1,0 +1,109 @@
+#include "authorization/lancamentos.h"
+
+#include "authorization/rateio_taxas.h"
+#include "data/dm_dados.h"
+#include "data/formatos.h"
+#include "platform/db/script_runner.h"
+#include "platform/db/sql_text.h"
+
+#include <utility>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The audit descriptions: prefix of AcoesLog, then a suffix; the failure rows carry no id.
+QString descricao(int acao, const QString &sufixo)
+{
+    return AcoesLog[static_cast<size_t>(acao)] + sufixo;
+}
+
+const QString sufixoMovimento = u" Prestacao Servico"_s;
+const QString sufixoNota = u" Nota Fiscal - Prestacao Servico"_s;
+const QString sufixoBaixa = u" Prestacao Servico"_s;
+
+QString comId(int acao, const QString &sufixo, const QString &id)
+{
+    return descricao(acao, sufixo + u" (ID: "_s + id + u")]"_s);
+}
+
+QString semId(int acao, const QString &sufixo)
+{
+    return descricao(acao, sufixo + u']');
+}
+
+} // namespace
+
+Lancamentos::Lancamentos(DMDados &dm, QString operador) : m_dm(dm), m_operador(std::move(operador)) {}
+
+QString Lancamentos::sqlMovimento(const QString &idDotacao, const QString &idCentro, const QString &numero,
+                                  const QString &numeroIvr, double valor, const QDateTime &agora)
+{
+    const QString descricaoMovimento = u"RECEITA DE PRESTACAO DE SERVICO "_s + numero;
+    return u"INSERT INTO zelmor.adm_movimento (id_dotacao, id_centro, valor, data, nr_proc, DescricaoMovimento,"
+           " situacao, Numero_IVR) VALUES ("_s
+           + Aspas(idDotacao) + u", "_s + Aspas(idCentro) + u", "_s + NumeroTexto(valor) + u", "_s
+           + Aspas(Formatos::Inverte(agora)) + u", "_s + Aspas(numero) + u", "_s + Aspas(descricaoMovimento) + u","_s
+           + Aspas(u"RECEITA"_s) + u", "_s + Aspas(numeroIvr) + u");"_s;
+}
+
+QString Lancamentos::sqlNotaFiscal(const QString &idAutorizacao, const QString &notaFiscal)
+{
+    return u"UPDATE zelmor.ps_autoriza SET num_notafiscal = "_s + Aspas(notaFiscal) + u" WHERE ID_autorizacao = "_s
+           + idAutorizacao + u';';
+}
+
+QString Lancamentos::sqlBaixa(const QString &idAutorizacao, const QString &numeroRecibo, const QDateTime &agora)
+{
+    return u"UPDATE zelmor.ps_autoriza SET baixa = "_s + Aspas(u"S"_s) + u", data_baixa = "_s
+           + Aspas(Formatos::Inverte(agora)) + u", num_recibo = "_s + Aspas(numeroRecibo)
+           + u" WHERE ID_autorizacao = "_s + idAutorizacao + u" AND baixa = "_s + Aspas(u"N"_s) + u';';
+}
+
+int Lancamentos::executa(const QString &statement, const QString &descricaoErro)
+{
+    try {
+        return ScriptRunner(m_dm.ZConnectionMySQL()).run(statement);
+    } catch (const AppError &e) {
+        throw FalhaLancamento(descricaoErro, e.message());
+    }
+}
+
+void Lancamentos::GravaMovimento(const QString &idDotacao, const QString &idCentro, const QString &numero,
+                                 const QString &numeroIvr, double valor)
+{
+    executa(sqlMovimento(idDotacao, idCentro, numero, numeroIvr, valor, QDateTime::currentDateTime()),
+            semId(0, sufixoMovimento));
+    m_registros << comId(0, sufixoMovimento, m_dm.ID());
+}
+
+void Lancamentos::AtualizaNotaFiscal(const QString &idAutorizacao, const QString &notaFiscal)
+{
+    executa(sqlNotaFiscal(idAutorizacao, notaFiscal), semId(1, sufixoNota));
+    m_registros << comId(1, sufixoNota, m_dm.ID());
+}
+
+void Lancamentos::BaixaAutorizacao(const QString &idAutorizacao, const QString &numeroRecibo)
+{
+    const int baixadas = executa(sqlBaixa(idAutorizacao, numeroRecibo, QDateTime::currentDateTime()),
+                                 semId(1, sufixoBaixa));
+    if (baixadas != 1)
+        throw FalhaLancamento(semId(1, sufixoBaixa),
+                              u"A autorização %1 já foi baixada (talvez em outra estação de trabalho) ou não existe mais;"
+                              " nada foi lançado."_s.arg(idAutorizacao));
+    m_registros << comId(1, sufixoBaixa, m_dm.ID());
+}
+
+void Lancamentos::GravaRegistros()
+{
+    if (m_registros.isEmpty())
+        return;
+    const QStringList registros = std::exchange(m_registros, {});
+    try {
+        m_dm.InsereLog(registros, m_operador);
+    } catch (const AppError &e) {
+        // Recorded as a failure of the first action whose row could not be written.
+        const QString &primeiro = registros.first();
+        throw FalhaLancamento(primeiro.left(primeiro.indexOf(u" (ID: "_s)) + u']', e.message());
+    }
+}
