@@ -1,5 +1,6 @@
 #include "platform/errors.h"
 #include "platform/net/login_probe.h"
+#include "loopback_peer.h"
 #include "qt_printers.h"
 
 #include <QElapsedTimer>
@@ -156,5 +157,47 @@ TEST_F(LoginProbeTest, SilentServerTimesOut)
         EXPECT_LT(clock.elapsed(), 4000);
         EXPECT_TRUE(text.startsWith(u"Não foi possível conectar ao servidor "_s)) << text.toStdString();
         EXPECT_TRUE(text.contains(u"timed out"_s)) << text.toStdString();
+    }
+}
+
+TEST(LoginProbeHangingServer, ReleasesTheOperatorWithinTheTimeout)
+{
+    // A server that hangs at the log-out after a good log-in must not keep the window frozen
+    // beyond the time-out (libcurl alone would wait two minutes for the reply to QUIT); one that
+    // hangs before the check is done gives the time-out error.
+    using Protocol = LoopbackPeer::Protocol;
+    const struct {
+        Server server;
+        Protocol protocol;
+        QByteArray stallAt;
+        bool loggedIn;
+    } cases[] = {
+        {Server::Pop3, Protocol::Pop3, "QUIT", true},
+        {Server::Ftp, Protocol::Ftp, "QUIT", true},
+        {Server::Pop3, Protocol::Pop3, "NOOP", false},
+        {Server::Ftp, Protocol::Ftp, "PWD", false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(name(c.server)) + " hanging at " + c.stallAt.toStdString());
+        const LoopbackPeer peer(c.protocol, c.stallAt);
+        ProbeSettings settings;
+        settings.pop3Host = u"127.0.0.1"_s;
+        settings.pop3Port = settings.ftpPort = peer.port();
+        settings.timeoutSeconds = 2;
+
+        QElapsedTimer clock;
+        clock.start();
+        if (c.loggedIn) {
+            EXPECT_TRUE(logIn(c.server, settings, u"ana.lima"_s, u"senha123"_s, u"127.0.0.1"_s));
+        } else {
+            const QString text = networkError([&] {
+                return logIn(c.server, settings, u"ana.lima"_s, u"senha123"_s, u"127.0.0.1"_s);
+            });
+            EXPECT_TRUE(text.contains(u"timed out"_s)) << text.toStdString();
+        }
+        EXPECT_LT(clock.elapsed(), 3500);
+        // The peer did get as far as the step it hangs at.
+        EXPECT_EQ(peer.commands().value(peer.commands().size() - 1), c.stallAt)
+            << peer.commands().join(' ').toStdString();
     }
 }

@@ -78,8 +78,8 @@ public:
     Attempt &operator=(const Attempt &) = delete;
 
     CURL *handle() const { return m_curl.get(); }
-    // Connects and logs in; true on success, else throws NetworkError. The log-out follows when
-    // the attempt is destroyed.
+    // Connects, logs in and out; true on success, else throws NetworkError. A log-out that
+    // fails or gets no reply within the time-out does not undo a good log-in.
     bool perform();
 
 private:
@@ -89,7 +89,7 @@ private:
     QByteArray m_lastReply;
     char m_error[CURL_ERROR_SIZE] = {};
     std::unique_ptr<CURLU, UrlCleanup> m_url;
-    // Declared last, so it is cleaned up (sending QUIT) while the buffers it writes to still exist.
+    // Declared last, so it is cleaned up while the buffers it writes to still exist.
     std::unique_ptr<CURL, EasyCleanup> m_curl;
 };
 
@@ -123,6 +123,12 @@ Attempt::Attempt(const char *scheme, const QString &host, int port, int timeoutS
     curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, static_cast<long>(timeoutSeconds));
     curl_easy_setopt(h, CURLOPT_TIMEOUT, static_cast<long>(timeoutSeconds));
+    // The log-out (QUIT) is not covered by CURLOPT_TIMEOUT: without a reply time-out of our own
+    // a server that hangs after a good log-in would hold the window for libcurl's 120 s. The
+    // connection is closed, with its QUIT, at the end of the transfer by this handle, so this
+    // reply time-out is the one that applies.
+    curl_easy_setopt(h, CURLOPT_SERVER_RESPONSE_TIMEOUT, static_cast<long>(timeoutSeconds));
+    curl_easy_setopt(h, CURLOPT_FORBID_REUSE, 1L);
     curl_easy_setopt(h, CURLOPT_ERRORBUFFER, m_error);
     // The debug callback runs only in verbose mode; it replaces curl's own output to stderr.
     curl_easy_setopt(h, CURLOPT_VERBOSE, 1L);

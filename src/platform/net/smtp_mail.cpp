@@ -1,0 +1,430 @@
+#include "platform/net/smtp_mail.h"
+
+#include "platform/deployment.h"
+
+#include <curl/curl.h>
+
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QLocale>
+#include <QUuid>
+
+#include <algorithm>
+#include <cctype>
+#include <memory>
+#include <optional>
+#include <utility>
+
+using namespace Qt::StringLiterals;
+
+SmtpSettings smtpSettings(const Deployment &deployment)
+{
+    SmtpSettings settings;
+    settings.host = deployment.smtpHost;
+    settings.port = deployment.smtpPorta;
+    settings.user = deployment.smtpUsuario;
+    settings.password = deployment.smtpSenha;
+    settings.envelopeSender = deployment.smtpRemetente;
+    settings.tls = deployment.smtpTls;
+    settings.timeoutSeconds = deployment.redeTempoLimite;
+    return settings;
+}
+
+namespace {
+
+struct EasyCleanup {
+    void operator()(CURL *handle) const { curl_easy_cleanup(handle); }
+};
+
+struct UrlCleanup {
+    void operator()(CURLU *url) const { curl_url_cleanup(url); }
+};
+
+struct ListCleanup {
+    void operator()(curl_slist *list) const { curl_slist_free_all(list); }
+};
+
+// libcurl's global state, set up once per process before the first handle.
+void initCurl()
+{
+    static const CURLcode result = curl_global_init(CURL_GLOBAL_DEFAULT);
+    if (result != CURLE_OK)
+        throw SmtpError(SmtpStage::Connect, QString::fromUtf8(curl_easy_strerror(result)));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Checking what goes into the envelope and the headers
+
+// A line break would end a header or an envelope command early and let the rest of the value
+// pass for headers or commands of its own; other control characters (a tab aside) have no place
+// in them either.
+bool breaksLine(const QString &text)
+{
+    return std::any_of(text.cbegin(), text.cend(), [](QChar c) {
+        return (c.unicode() < 0x20 && c != u'\t') || c.unicode() == 0x7f;
+    });
+}
+
+// A bare address as the envelope commands and the To header carry it: printable ASCII without
+// spaces, angle brackets or list separators, with text on both sides of an "@".
+bool plainAddress(const QString &address)
+{
+    const bool printable = std::all_of(address.cbegin(), address.cend(), [](QChar c) {
+        return c.unicode() > 0x20 && c.unicode() < 0x7f && !u"<>,;\"()\\"_s.contains(c);
+    });
+    const qsizetype at = address.lastIndexOf(u'@');
+    return printable && at > 0 && at < address.size() - 1;
+}
+
+SmtpError refused(const QString &why)
+{
+    return SmtpError(SmtpStage::Send, why + u"; a mensagem não foi enviada."_s);
+}
+
+void checkLine(const QString &value, const QString &field)
+{
+    if (breaksLine(value))
+        throw refused(u"%1 contém uma quebra de linha ou outro caractere de controle"_s.arg(field));
+}
+
+void checkAddress(const QString &address, const QString &field)
+{
+    checkLine(address, field);
+    if (address.isEmpty())
+        throw refused(u"%1 não foi informado"_s.arg(field));
+    if (!plainAddress(address))
+        throw refused(u"%1 \"%2\" não é um endereço de e-mail válido"_s.arg(field, address));
+}
+
+curl_usessl tlsPolicy(const QString &policy)
+{
+    const QString p = policy.trimmed().toUpper();
+    if (p == u"NAO"_s)
+        return CURLUSESSL_NONE;
+    if (p == u"OPCIONAL"_s)
+        return CURLUSESSL_TRY;
+    if (p == u"EXIGIDO"_s)
+        return CURLUSESSL_ALL;
+    throw SmtpError(SmtpStage::Connect,
+                    u"A política de TLS do servidor de e-mail \"%1\" não é válida; use NAO, OPCIONAL "
+                    "ou EXIGIDO."_s.arg(policy));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Composing the message
+
+bool plainHeaderText(const QString &text)
+{
+    return text.size() <= 900 && !text.contains(u"=?"_s)
+        && std::all_of(text.cbegin(), text.cend(),
+                       [](QChar c) { return c.unicode() >= 0x20 && c.unicode() < 0x7f; });
+}
+
+// RFC 2047 encoded words ("=?UTF-8?B?...?="), each of whole characters and short enough that a
+// header line holding one stays within 76 characters.
+QList<QByteArray> encodedWords(const QString &text)
+{
+    constexpr qsizetype maxBytes = 36; // 48 characters of base64, 60 with the markers
+    const QByteArray utf8 = text.toUtf8();
+    QList<QByteArray> words;
+    qsizetype start = 0;
+    while (start < utf8.size()) {
+        qsizetype end = std::min(start + maxBytes, utf8.size());
+        // Never cut a character: back up to the first byte of the one that would be split.
+        while (end < utf8.size() && end > start + 1 && (static_cast<uchar>(utf8[end]) & 0xC0) == 0x80)
+            --end;
+        words.append("=?UTF-8?B?" + utf8.sliced(start, end - start).toBase64() + "?=");
+        start = end;
+    }
+    return words;
+}
+
+// "Name: token token ...", folded before a token that would take the line past 76 characters.
+QByteArray header(const QByteArray &name, const QList<QByteArray> &tokens)
+{
+    QByteArray out = name + ':';
+    qsizetype lineLength = out.size();
+    for (const QByteArray &token : tokens) {
+        if (lineLength + 1 + token.size() > 76 && lineLength > name.size() + 1) {
+            out += "\r\n";
+            lineLength = 0;
+        }
+        out += ' ' + token;
+        lineLength += 1 + token.size();
+    }
+    return out + "\r\n";
+}
+
+QList<QByteArray> headerText(const QString &text)
+{
+    return plainHeaderText(text) ? QList<QByteArray>{text.toLatin1()} : encodedWords(text);
+}
+
+QList<QByteArray> mailbox(const QString &name, const QString &address)
+{
+    QList<QByteArray> tokens;
+    if (plainHeaderText(name) && !name.isEmpty()) {
+        QByteArray quoted = name.toLatin1();
+        quoted.replace('\\', "\\\\").replace('"', "\\\"");
+        tokens.append('"' + quoted + '"');
+    } else if (!name.isEmpty()) {
+        tokens = encodedWords(name);
+    }
+    tokens.append('<' + address.toLatin1() + '>');
+    return tokens;
+}
+
+// One line of text in quoted-printable, with soft breaks that keep every line within 76
+// characters; spaces and tabs at its end are encoded, so no server can strip them.
+QByteArray quotedPrintable(const QByteArray &line)
+{
+    QByteArray out;
+    qsizetype lineLength = 0;
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        const auto byte = static_cast<uchar>(line[i]);
+        const bool last = i == line.size() - 1;
+        const bool literal = (byte >= 33 && byte <= 126 && byte != '=')
+            || ((byte == ' ' || byte == '\t') && !last);
+        const QByteArray token = literal ? QByteArray(1, static_cast<char>(byte))
+                                         : '=' + QByteArray::number(byte, 16).toUpper().rightJustified(2, '0');
+        if (lineLength + token.size() > 75) {
+            out += "=\r\n";
+            lineLength = 0;
+        }
+        out += token;
+        lineLength += token.size();
+    }
+    return out + "\r\n";
+}
+
+QByteArray compose(const MailMessage &message, const QString &fromAddress)
+{
+    const QString domain = fromAddress.sliced(fromAddress.lastIndexOf(u'@') + 1);
+    QByteArray text;
+    const QDateTime now = QDateTime::currentDateTime();
+    text += "Date: " + QLocale::c().toString(now, u"ddd, "_s).toLatin1()
+        + now.toString(Qt::RFC2822Date).toLatin1() + "\r\n";
+    text += header("From", mailbox(message.senderName, fromAddress));
+    text += "To: " + message.recipient.toLatin1() + "\r\n";
+    text += header("Subject", headerText(message.subject));
+    text += "Message-ID: <" + QUuid::createUuid().toString(QUuid::WithoutBraces).toLatin1() + '@'
+        + domain.toLatin1() + ">\r\n";
+    text += "MIME-Version: 1.0\r\n"
+            "Content-Type: text/plain; charset=UTF-8\r\n"
+            "Content-Transfer-Encoding: quoted-printable\r\n"
+            "\r\n";
+    // A line break inside a body line starts a new line.
+    QString body = message.bodyLines.join(u'\n');
+    body.replace(u"\r\n"_s, u"\n"_s).replace(u'\r', u'\n');
+    if (!message.bodyLines.isEmpty()) {
+        for (const QString &line : body.split(u'\n'))
+            text += quotedPrintable(line.toUtf8());
+    }
+    return text;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The exchange
+
+// The text of a negative reply ("4xx text", "5xx text") without its code; nothing for any
+// other line. A refusal with no text of its own is kept whole.
+std::optional<QString> refusalText(const QByteArray &line)
+{
+    const bool negative = line.size() >= 3 && (line[0] == '4' || line[0] == '5')
+        && std::isdigit(static_cast<unsigned char>(line[1]))
+        && std::isdigit(static_cast<unsigned char>(line[2]))
+        && (line.size() == 3 || line[3] == ' ' || line[3] == '-');
+    if (!negative)
+        return std::nullopt;
+    const QString text = QString::fromUtf8(line.sliced(3)).trimmed();
+    return text.isEmpty() ? QString::fromUtf8(line) : text;
+}
+
+bool positive(const QByteArray &line)
+{
+    return line.size() >= 3 && line[0] == '2';
+}
+
+// Zero would mean "no time-out" to curl.
+long timeoutSecondsOf(const SmtpSettings &settings)
+{
+    return std::max(1, settings.timeoutSeconds);
+}
+
+struct Upload {
+    QByteArray data;
+    qsizetype position = 0;
+};
+
+size_t readUpload(char *buffer, size_t size, size_t count, void *userData)
+{
+    auto *upload = static_cast<Upload *>(userData);
+    const auto n = std::min(static_cast<qsizetype>(size * count), upload->data.size() - upload->position);
+    std::copy_n(upload->data.constData() + upload->position, n, buffer);
+    upload->position += n;
+    return static_cast<size_t>(n);
+}
+
+// One message on a connection of its own. It follows the dialogue from curl's debug stream
+// (only the lines the server sent are kept: the commands we send carry the credentials) to
+// tell where a failure happened and what the server said.
+class Delivery {
+public:
+    Delivery(const SmtpSettings &settings, const QString &envelopeSender, const QString &recipient,
+             QByteArray message);
+    Delivery(const Delivery &) = delete;
+    Delivery &operator=(const Delivery &) = delete;
+
+    void perform();
+
+private:
+    static int onDebug(CURL *, curl_infotype type, char *data, size_t size, void *self);
+    static int onProgress(void *self, curl_off_t, curl_off_t, curl_off_t, curl_off_t);
+    SmtpError failure(SmtpStage stage, const QByteArray &reply, const QString &why) const;
+
+    QString m_server; // "host:port", as messages name it
+    qint64 m_deadlineMs = 0;
+    QElapsedTimer m_clock;
+    Upload m_upload;
+    bool m_mailSent = false;  // MAIL FROM went out: the message's own part of the dialogue began
+    bool m_quitSent = false;
+    QByteArray m_lastReply;
+    QByteArray m_quitReply;
+    char m_error[CURL_ERROR_SIZE] = {};
+    std::unique_ptr<CURLU, UrlCleanup> m_url;
+    std::unique_ptr<curl_slist, ListCleanup> m_recipients;
+    // Declared last, so it is cleaned up while the buffers it writes to still exist.
+    std::unique_ptr<CURL, EasyCleanup> m_curl;
+};
+
+Delivery::Delivery(const SmtpSettings &settings, const QString &envelopeSender,
+                   const QString &recipient, QByteArray message)
+    : m_server(u"%1:%2"_s.arg(settings.host).arg(settings.port)),
+      m_deadlineMs(timeoutSecondsOf(settings) * qint64(1000) + 500),
+      m_upload{std::move(message)}
+{
+    const curl_usessl tls = tlsPolicy(settings.tls);
+    initCurl();
+    m_url.reset(curl_url());
+    m_curl.reset(curl_easy_init());
+    if (!m_url || !m_curl)
+        throw failure(SmtpStage::Connect, {}, QString::fromUtf8(curl_easy_strerror(CURLE_OUT_OF_MEMORY)));
+
+    // Built from its parts, so the host text is checked as a host name and nothing else.
+    const auto setPart = [this](CURLUPart part, const QByteArray &value) {
+        if (const CURLUcode rc = curl_url_set(m_url.get(), part, value.constData(), 0); rc != CURLUE_OK)
+            throw failure(SmtpStage::Connect, {}, QString::fromUtf8(curl_url_strerror(rc)));
+    };
+    setPart(CURLUPART_SCHEME, "smtp");
+    setPart(CURLUPART_HOST, settings.host.toUtf8());
+    setPart(CURLUPART_PORT, QByteArray::number(settings.port));
+
+    const QByteArray rcpt = '<' + recipient.toLatin1() + '>';
+    m_recipients.reset(curl_slist_append(nullptr, rcpt.constData()));
+    if (!m_recipients)
+        throw failure(SmtpStage::Connect, {}, QString::fromUtf8(curl_easy_strerror(CURLE_OUT_OF_MEMORY)));
+
+    CURL *h = m_curl.get();
+    const long seconds = timeoutSecondsOf(settings);
+    curl_easy_setopt(h, CURLOPT_CURLU, m_url.get());
+    curl_easy_setopt(h, CURLOPT_USE_SSL, static_cast<long>(tls));
+    if (!settings.user.isEmpty()) {
+        // Apart from the URL, so they need no escaping; curl keeps copies of them.
+        curl_easy_setopt(h, CURLOPT_USERNAME, settings.user.toUtf8().constData());
+        curl_easy_setopt(h, CURLOPT_PASSWORD, settings.password.toUtf8().constData());
+    }
+    curl_easy_setopt(h, CURLOPT_MAIL_FROM, ('<' + envelopeSender.toLatin1() + '>').constData());
+    curl_easy_setopt(h, CURLOPT_MAIL_RCPT, m_recipients.get());
+    curl_easy_setopt(h, CURLOPT_UPLOAD, 1L);
+    curl_easy_setopt(h, CURLOPT_READFUNCTION, readUpload);
+    curl_easy_setopt(h, CURLOPT_READDATA, &m_upload);
+    curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, seconds);
+    curl_easy_setopt(h, CURLOPT_TIMEOUT, seconds);
+    // CURLOPT_TIMEOUT does not cover the log-out (QUIT), which would otherwise wait 120 s for
+    // its reply. The connection is closed at the end of this handle's own transfer, so its QUIT
+    // is seen in the debug stream and this reply time-out applies to it.
+    curl_easy_setopt(h, CURLOPT_SERVER_RESPONSE_TIMEOUT, seconds);
+    curl_easy_setopt(h, CURLOPT_FORBID_REUSE, 1L);
+    // After a failure (a refusal, or no reply to the message) curl still logs out, and that
+    // QUIT would add its own reply time-out to the time already spent: past the time-out, and
+    // a little after curl's own time-out has had its say, the whole exchange is abandoned.
+    curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, onProgress);
+    curl_easy_setopt(h, CURLOPT_XFERINFODATA, this);
+    curl_easy_setopt(h, CURLOPT_ERRORBUFFER, m_error);
+    // The debug callback runs only in verbose mode; it replaces curl's own output to stderr.
+    curl_easy_setopt(h, CURLOPT_VERBOSE, 1L);
+    curl_easy_setopt(h, CURLOPT_DEBUGFUNCTION, onDebug);
+    curl_easy_setopt(h, CURLOPT_DEBUGDATA, this);
+}
+
+int Delivery::onDebug(CURL *, curl_infotype type, char *data, size_t size, void *self)
+{
+    auto *delivery = static_cast<Delivery *>(self);
+    const QByteArray text = QByteArray(data, static_cast<qsizetype>(size)).trimmed();
+    if (type == CURLINFO_HEADER_OUT) {
+        // Only which command it is; the line itself may carry credentials.
+        const QByteArray command = text.left(9).toUpper();
+        delivery->m_mailSent |= command.startsWith("MAIL FROM");
+        delivery->m_quitSent |= command == "QUIT";
+    } else if (type == CURLINFO_HEADER_IN && !text.isEmpty()) {
+        // The reply to QUIT is kept apart: curl also logs out after a refusal, and the refusal
+        // is what explains the failure.
+        const QByteArray line = text.sliced(text.lastIndexOf('\n') + 1).trimmed();
+        (delivery->m_quitSent ? delivery->m_quitReply : delivery->m_lastReply) = line;
+    }
+    return 0;
+}
+
+int Delivery::onProgress(void *self, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
+{
+    const auto *delivery = static_cast<const Delivery *>(self);
+    return delivery->m_clock.elapsed() > delivery->m_deadlineMs ? 1 : 0;
+}
+
+SmtpError Delivery::failure(SmtpStage stage, const QByteArray &reply, const QString &why) const
+{
+    if (std::optional<QString> refusal = refusalText(reply))
+        return SmtpError(stage, *refusal);
+    return SmtpError(stage, u"Não foi possível conectar ao servidor %1: %2"_s.arg(m_server, why));
+}
+
+void Delivery::perform()
+{
+    m_clock.start();
+    const CURLcode rc = curl_easy_perform(m_curl.get());
+    const QString curlWords = QString::fromUtf8(m_error[0] ? m_error : curl_easy_strerror(rc));
+    if (rc != CURLE_OK)
+        throw failure(m_mailSent ? SmtpStage::Send : SmtpStage::Connect, m_lastReply, curlWords);
+    // The message was accepted; curl does not report how the log-out went, the dialogue does.
+    if (m_quitSent && !positive(m_quitReply)) {
+        // Cut short by our own deadline, the wait for the reply ended in a time-out all the same.
+        const CURLcode reason = m_clock.elapsed() > m_deadlineMs ? CURLE_OPERATION_TIMEDOUT
+                                                                 : CURLE_GOT_NOTHING;
+        const QString why = QString::fromUtf8(reason != CURLE_OPERATION_TIMEDOUT && m_error[0]
+                                                  ? m_error
+                                                  : curl_easy_strerror(reason));
+        throw failure(SmtpStage::Disconnect, m_quitReply, why);
+    }
+}
+
+} // namespace
+
+SmtpMail::SmtpMail(SmtpSettings settings) : m_settings(std::move(settings)) {}
+
+void SmtpMail::send(const MailMessage &message) const
+{
+    const QString fromAddress =
+        message.senderAddress.isEmpty() ? m_settings.envelopeSender : message.senderAddress;
+    const QString envelopeSender =
+        m_settings.envelopeSender.isEmpty() ? fromAddress : m_settings.envelopeSender;
+    checkLine(message.senderName, u"O nome do remetente"_s);
+    checkAddress(fromAddress, u"O endereço do remetente"_s);
+    checkAddress(envelopeSender, u"O remetente do envelope"_s);
+    checkAddress(message.recipient, u"O destinatário"_s);
+    checkLine(message.subject, u"O assunto"_s);
+
+    Delivery delivery(m_settings, envelopeSender, message.recipient, compose(message, fromAddress));
+    delivery.perform();
+}

@@ -1,0 +1,376 @@
+#include "loopback_peer.h"
+#include "platform/net/smtp_mail.h"
+#include "qt_printers.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTcpServer>
+#include <functional>
+#include <optional>
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The stack's SMTP peer (aiosmtpd): AUTH required, account prestacao / correio26; it saves
+// each accepted message in SERVICO_MAIL_DIR as NNNNNN.eml with its envelope in NNNNNN.json.
+class SmtpMailTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        mailDir = qEnvironmentVariable("SERVICO_MAIL_DIR");
+        settings.host = u"127.0.0.1"_s;
+        settings.port = qEnvironmentVariableIntValue("SERVICO_SMTP_PORT");
+        ASSERT_TRUE(settings.port > 0 && !mailDir.isEmpty())
+            << "SERVICO_SMTP_PORT/SERVICO_MAIL_DIR not set: run the tests with scripts/test.sh";
+        settings.user = u"prestacao"_s;
+        settings.password = u"correio26"_s;
+        settings.envelopeSender = u"prestacao@unidade.localhost"_s;
+        settings.tls = u"NAO"_s;
+        settings.timeoutSeconds = 5;
+    }
+
+    QStringList saved() const
+    {
+        return QDir(mailDir).entryList({u"*.json"_s}, QDir::Files, QDir::Name);
+    }
+
+    QString mailDir;
+    SmtpSettings settings;
+};
+
+MailMessage confirmation()
+{
+    MailMessage m;
+    m.senderName = u"Sistema Zelmor WEB"_s;
+    m.recipient = u"ana.lima@oxa.localhost"_s;
+    m.subject = u"[Sistema Zelmor WEB] - Autorização de Prestação de Serviços - Impressão"_s;
+    m.bodyLines = {
+        u"Sua autorização foi confirmada com sucesso. O número da Prestação de Serviço é Nº 2013/0042"_s,
+        u"Clique no link para Imprimir a Solicitação."_s,
+        u"http://127.0.0.1:26404/zelmor/prestacao/imprimir.php?id=42"_s,
+    };
+    return m;
+}
+
+// What arrived: the envelope the peer recorded, the message's bytes, and the message as
+// Python's own mail parser reads it (an independent decoder of the headers and the body).
+struct Arrived {
+    QJsonObject envelope;
+    QByteArray raw;
+    QJsonObject parsed;
+};
+
+const char parser[] = R"PY(
+import datetime, email, email.policy, json, sys
+with open(sys.argv[1], 'rb') as f:
+    m = email.message_from_binary_file(f, policy=email.policy.default)
+sender = m['from'].addresses[0]
+defects = [type(d).__name__ for d in m.defects]
+for name in m.keys():
+    defects += [name + ': ' + type(d).__name__ for d in m[name].defects]
+date = m['date'].datetime
+print(json.dumps({
+    'subject': str(m['subject']),
+    'from_name': sender.display_name, 'from_address': sender.addr_spec,
+    'to': [a.addr_spec for a in m['to'].addresses],
+    'date_age': abs((datetime.datetime.now(datetime.timezone.utc) - date).total_seconds()),
+    'message_id': str(m['message-id']),
+    'content_type': m.get_content_type(), 'charset': m.get_content_charset(),
+    'body': m.get_content(),
+    'defects': defects,
+}))
+)PY";
+
+Arrived arrived(const QString &mailDir, const QString &json)
+{
+    Arrived a;
+    QFile envelope(mailDir + u'/' + json);
+    QFile eml(mailDir + u'/' + json.chopped(5) + u".eml"_s);
+    if (!envelope.open(QIODevice::ReadOnly) || !eml.open(QIODevice::ReadOnly)) {
+        ADD_FAILURE() << "cannot read " << json.toStdString();
+        return a;
+    }
+    a.envelope = QJsonDocument::fromJson(envelope.readAll()).object();
+    a.raw = eml.readAll();
+    QProcess python;
+    python.start(u"/usr/bin/python3"_s, {u"-c"_s, QString::fromLatin1(parser), eml.fileName()});
+    if (!python.waitForFinished(20000) || python.exitCode() != 0) {
+        ADD_FAILURE() << "python could not parse the message: "
+                      << python.readAllStandardError().toStdString();
+        return a;
+    }
+    a.parsed = QJsonDocument::fromJson(python.readAllStandardOutput()).object();
+    return a;
+}
+
+// The SmtpError that `call` throws; a test failure when it throws none.
+std::optional<SmtpError> smtpError(const std::function<void()> &call)
+{
+    try {
+        call();
+        ADD_FAILURE() << "no SmtpError";
+    } catch (const SmtpError &e) {
+        return e;
+    }
+    return std::nullopt;
+}
+
+const char *stageName(SmtpStage stage)
+{
+    switch (stage) {
+    case SmtpStage::Connect: return "Connect";
+    case SmtpStage::Send: return "Send";
+    case SmtpStage::Disconnect: return "Disconnect";
+    }
+    return "?";
+}
+
+// A port on loopback that nothing listens on.
+quint16 closedPort()
+{
+    QTcpServer server;
+    server.listen(QHostAddress::LocalHost);
+    return server.serverPort();
+}
+
+} // namespace
+
+TEST_F(SmtpMailTest, MessageArrivesAsWritten)
+{
+    MailMessage tricky;
+    // A name that needs encoding and holds the characters a quoted name must escape.
+    tricky.senderName = u"Zé \"Ninguém\", Serviços"_s;
+    tricky.senderAddress = u"suporte@unidade.localhost"_s;
+    tricky.recipient = u"beatriz.rocha@oxa.localhost"_s;
+    // Long enough for several encoded words; none may cut a character in two.
+    tricky.subject = u"Ação São João — prestação nº 7 ção ção ção ção ção ção ção ção ção ção çãoção 🎉 fim"_s;
+    tricky.bodyLines = {
+        u"."_s,
+        u".começa com ponto"_s,
+        u"termina com espaço "_s,
+        u"a=b =?UTF-8?B?eA==?= From"_s,
+        QString(60, u'ç') + QString(60, u'x') + u"🎉"_s,
+        QString(),
+        u"From the start, tab at the end\t"_s,
+    };
+
+    MailMessage quotedName;
+    quotedName.senderName = u"Equipe \"Zelmor\" \\ Web (teste)"_s;
+    quotedName.recipient = u"carla@oxa.localhost"_s;
+    // Plain ASCII that would read as an encoded word if it went out as it is.
+    quotedName.subject = u"Teste =?UTF-8?B?eA==?= simples"_s;
+    quotedName.bodyLines = {u"Uma linha."_s};
+
+    for (const MailMessage &message : {confirmation(), tricky, quotedName}) {
+        SCOPED_TRACE(message.subject.toStdString());
+        const QStringList before = saved();
+        ASSERT_NO_THROW(SmtpMail(settings).send(message));
+        QStringList added = saved();
+        for (const QString &name : before)
+            added.removeOne(name);
+        ASSERT_EQ(added.size(), 1);
+        const Arrived a = arrived(mailDir, added.first());
+
+        const QString fromAddress =
+            message.senderAddress.isEmpty() ? settings.envelopeSender : message.senderAddress;
+        EXPECT_EQ(a.envelope[u"mail_from"_s].toString(), settings.envelopeSender);
+        EXPECT_EQ(a.envelope[u"rcpt_tos"_s].toArray(), QJsonArray{message.recipient});
+        EXPECT_EQ(a.envelope[u"auth_user"_s].toString(), settings.user);
+
+        const QJsonObject &p = a.parsed;
+        EXPECT_EQ(p[u"subject"_s].toString(), message.subject);
+        EXPECT_EQ(p[u"from_name"_s].toString(), message.senderName);
+        EXPECT_EQ(p[u"from_address"_s].toString(), fromAddress);
+        EXPECT_EQ(p[u"to"_s].toArray(), QJsonArray{message.recipient});
+        EXPECT_EQ(p[u"content_type"_s].toString(), u"text/plain"_s);
+        EXPECT_EQ(p[u"charset"_s].toString(), u"utf-8"_s);
+        EXPECT_EQ(p[u"body"_s].toString(), message.bodyLines.join(u'\n') + u'\n');
+        EXPECT_LT(p[u"date_age"_s].toDouble(99999), 300);
+        EXPECT_TRUE(p[u"message_id"_s].toString().endsWith(u'@' + fromAddress.section(u'@', 1) + u'>'))
+            << p[u"message_id"_s].toString().toStdString();
+        EXPECT_EQ(p[u"defects"_s].toArray(), QJsonArray{});
+
+        // Seven-bit text in lines of at most 78 characters, each ended by CRLF.
+        EXPECT_TRUE(std::all_of(a.raw.cbegin(), a.raw.cend(), [](char c) { return c > 0; }));
+        EXPECT_TRUE(a.raw.endsWith("\r\n"));
+        const QList<QByteArray> lines = a.raw.split('\n');
+        for (qsizetype i = 0; i + 1 < lines.size(); ++i) {
+            EXPECT_TRUE(lines[i].endsWith('\r')) << "line " << i << ": " << lines[i].toStdString();
+            EXPECT_LE(lines[i].size(), 79) << lines[i].toStdString();
+        }
+    }
+}
+
+TEST_F(SmtpMailTest, RefusalCarriesTheServersText)
+{
+    const QString wrong = u"senha-errada-7"_s;
+    const struct {
+        QString user;
+        QString password;
+        SmtpStage stage;
+        QString expected;
+    } cases[] = {
+        {u"prestacao"_s, wrong, SmtpStage::Connect, u"5.7.8 Authentication credentials invalid"_s},
+        // Without an account nothing is authenticated, and this server wants it before MAIL.
+        {QString(), wrong, SmtpStage::Send, u"5.7.0 Authentication required"_s},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.user.toStdString());
+        settings.user = c.user;
+        settings.password = c.password;
+        const QStringList before = saved();
+        const auto error = smtpError([&] { SmtpMail(settings).send(confirmation()); });
+        ASSERT_TRUE(error);
+        EXPECT_EQ(error->message(), c.expected);
+        EXPECT_EQ(stageName(error->stage()), stageName(c.stage));
+        EXPECT_EQ(saved(), before);
+    }
+}
+
+TEST_F(SmtpMailTest, ServerThatCannotBeReachedIsReportedQuickly)
+{
+    settings.port = closedPort();
+    ASSERT_GT(settings.port, 0);
+    QElapsedTimer clock;
+    clock.start();
+    const auto error = smtpError([&] { SmtpMail(settings).send(confirmation()); });
+    EXPECT_LT(clock.elapsed(), 3000);
+    ASSERT_TRUE(error);
+    const QString sentence = u"Não foi possível conectar ao servidor 127.0.0.1:%1: "_s.arg(settings.port);
+    EXPECT_TRUE(error->message().startsWith(sentence) && error->message().size() > sentence.size())
+        << error->message().toStdString();
+    EXPECT_FALSE(error->message().contains(settings.password));
+    EXPECT_EQ(stageName(error->stage()), stageName(SmtpStage::Connect));
+}
+
+TEST_F(SmtpMailTest, TlsPolicy)
+{
+    // The stack's server offers no STARTTLS: optional TLS goes on without it, required TLS stops.
+    const struct {
+        QString policy;
+        bool sent;
+        QString error;
+    } cases[] = {
+        {u"NAO"_s, true, {}},
+        {u"opcional"_s, true, {}},
+        {u"EXIGIDO"_s, false, u"Não foi possível conectar ao servidor 127.0.0.1:"_s},
+        {u"SIM"_s, false,
+         u"A política de TLS do servidor de e-mail \"SIM\" não é válida; use NAO, OPCIONAL ou EXIGIDO."_s},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.policy.toStdString());
+        settings.tls = c.policy;
+        const QStringList before = saved();
+        if (c.sent) {
+            EXPECT_NO_THROW(SmtpMail(settings).send(confirmation()));
+            EXPECT_EQ(saved().size(), before.size() + 1);
+        } else {
+            const auto error = smtpError([&] { SmtpMail(settings).send(confirmation()); });
+            ASSERT_TRUE(error);
+            EXPECT_TRUE(error->message().startsWith(c.error)) << error->message().toStdString();
+            EXPECT_EQ(stageName(error->stage()), stageName(SmtpStage::Connect));
+            EXPECT_EQ(saved(), before);
+        }
+    }
+}
+
+TEST(SmtpMailInput, UnsendableValuesAreRefusedBeforeConnecting)
+{
+    // Each of these would let the text of a field add headers or envelope commands of its own.
+    const LoopbackPeer peer(LoopbackPeer::Protocol::Smtp);
+    SmtpSettings settings;
+    settings.host = u"127.0.0.1"_s;
+    settings.port = peer.port();
+    settings.envelopeSender = u"prestacao@unidade.localhost"_s;
+    settings.tls = u"NAO"_s;
+    settings.timeoutSeconds = 2;
+
+    const struct {
+        const char *what;
+        std::function<void(MailMessage &, SmtpSettings &)> change;
+        QString expected;
+    } cases[] = {
+        {"subject", [](MailMessage &m, SmtpSettings &) { m.subject += u"\r\nBcc: x@oxa.localhost"_s; },
+         u"O assunto contém uma quebra de linha ou outro caractere de controle; a mensagem não foi enviada."_s},
+        {"subject NUL", [](MailMessage &m, SmtpSettings &) { m.subject += QChar(0); },
+         u"O assunto contém uma quebra de linha ou outro caractere de controle; a mensagem não foi enviada."_s},
+        {"sender name", [](MailMessage &m, SmtpSettings &) { m.senderName += u"\nBcc: x@oxa.localhost"_s; },
+         u"O nome do remetente contém uma quebra de linha ou outro caractere de controle; a mensagem não foi enviada."_s},
+        {"recipient", [](MailMessage &m, SmtpSettings &) { m.recipient += u"\r\nRCPT TO:<x@oxa.localhost>"_s; },
+         u"O destinatário contém uma quebra de linha ou outro caractere de controle; a mensagem não foi enviada."_s},
+        {"sender address", [](MailMessage &m, SmtpSettings &) { m.senderAddress = u"a@b.localhost\rX: y"_s; },
+         u"O endereço do remetente contém uma quebra de linha ou outro caractere de controle; a mensagem não foi enviada."_s},
+        {"envelope sender", [](MailMessage &m, SmtpSettings &s) {
+             m.senderAddress = u"a@b.localhost"_s;
+             s.envelopeSender = u"a@b.localhost\nRCPT TO:<x@oxa.localhost>"_s;
+         },
+         u"O remetente do envelope contém uma quebra de linha ou outro caractere de controle; a mensagem não foi enviada."_s},
+        // A person without an e-mail contact gives an empty recipient.
+        {"no recipient", [](MailMessage &m, SmtpSettings &) { m.recipient.clear(); },
+         u"O destinatário não foi informado; a mensagem não foi enviada."_s},
+        {"recipient with a name", [](MailMessage &m, SmtpSettings &) { m.recipient = u"Ana <ana@oxa.localhost>"_s; },
+         u"O destinatário \"Ana <ana@oxa.localhost>\" não é um endereço de e-mail válido; a mensagem não foi enviada."_s},
+        {"no sender address", [](MailMessage &, SmtpSettings &s) { s.envelopeSender.clear(); },
+         u"O endereço do remetente não foi informado; a mensagem não foi enviada."_s},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        MailMessage message = confirmation();
+        SmtpSettings s = settings;
+        c.change(message, s);
+        const auto error = smtpError([&] { SmtpMail(s).send(message); });
+        ASSERT_TRUE(error);
+        EXPECT_EQ(error->message(), c.expected);
+        EXPECT_EQ(stageName(error->stage()), stageName(SmtpStage::Send));
+    }
+    EXPECT_EQ(peer.connections(), 0);
+
+    // The same peer takes a sound message: the refusals above were not the peer's doing.
+    EXPECT_NO_THROW(SmtpMail(settings).send(confirmation()));
+    EXPECT_EQ(peer.connections(), 1);
+}
+
+TEST(SmtpMailHangingServer, ReleasesTheOperatorWithinTheTimeout)
+{
+    const struct {
+        QByteArray stallAt;
+        SmtpStage stage;
+    } cases[] = {
+        {"EHLO", SmtpStage::Connect},
+        // The server took the whole message and never confirms it.
+        {LoopbackPeer::endOfData, SmtpStage::Send},
+        // The server confirmed the message and hangs at the log-out.
+        {"QUIT", SmtpStage::Disconnect},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE("hanging at " + c.stallAt.toStdString());
+        const LoopbackPeer peer(LoopbackPeer::Protocol::Smtp, c.stallAt);
+        SmtpSettings settings;
+        settings.host = u"127.0.0.1"_s;
+        settings.port = peer.port();
+        settings.user = u"prestacao"_s;
+        settings.password = u"correio26"_s;
+        settings.envelopeSender = u"prestacao@unidade.localhost"_s;
+        settings.tls = u"OPCIONAL"_s;
+        settings.timeoutSeconds = 2;
+
+        QElapsedTimer clock;
+        clock.start();
+        const auto error = smtpError([&] { SmtpMail(settings).send(confirmation()); });
+        EXPECT_LT(clock.elapsed(), 3500);
+        ASSERT_TRUE(error);
+        EXPECT_EQ(stageName(error->stage()), stageName(c.stage));
+        EXPECT_TRUE(error->message().startsWith(u"Não foi possível conectar ao servidor 127.0.0.1:"_s))
+            << error->message().toStdString();
+        EXPECT_FALSE(error->message().contains(settings.password));
+        EXPECT_EQ(peer.commands().value(peer.commands().size() - 1), c.stallAt)
+            << peer.commands().join(' ').toStdString();
+    }
+}
