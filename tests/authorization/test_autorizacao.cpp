@@ -5,12 +5,15 @@
 #include "data/dm_dados.h"
 #include "fixture.h"
 #include "main/sessao_principal.h"
+#include "platform/db/db_connection.h"
 #include "platform/errors.h"
 #include "received_mail.h"
 #include "scripted_dialogs.h"
 #include "test_database.h"
 
 #include <QSignalSpy>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -39,14 +42,20 @@ protected:
 
     virtual QString extraIni() const { return {}; }
 
-    // Makes the request the current one and opens the dialog's logic on it.
-    void abre(int id)
+    // Makes the request the current one of the pending list.
+    void standOn(int id)
     {
         ReadOnlyQuery &lista = dm.ZMySQLQueryAutoriza();
         for (int row = 0; row < lista.rowCount(); ++row)
             if (lista.value(row, lista.columnIndex(u"ID_autorizacao"_s)).toInt() == id)
                 lista.moveTo(row);
         ASSERT_EQ(dm.ID(), QString::number(id));
+    }
+
+    // Makes the request the current one and opens the dialog's logic on it.
+    void abre(int id)
+    {
+        standOn(id);
         autorizacao.FormShow();
         ASSERT_TRUE(autorizacao.estado().carregado) << dialogs.texts().join(u'\n').toStdString();
         dialogs.clear();
@@ -290,14 +299,11 @@ TEST_F(Autorizar, ConfirmarChecksEverythingBeforeWritingAnything)
         {202, u"R"_s, u"XYZ"_s, u"111.000.4.5304"_s, u"O centro de despesa \"XYZ\" não está cadastrado"_s},
         {202, u"R"_s, u"OFI|LAB"_s, u"111.000.4.5304"_s, u"O centro de despesa \"OFI|LAB\" não está cadastrado"_s},
         {202, u"R"_s, u"OFI"_s, u"999"_s, u"A dotação \"999\" não está cadastrada"_s},
-        {205, u"R"_s, u"RUI"_s, u"111.000.4.5304"_s, u"A taxa de -100% do centro receptor DEP não é válida"_s},
+        {202, u"R"_s, u"RUI"_s, u"111.000.4.5304"_s, u"A taxa de -100% do centro receptor DEP não é válida"_s},
     };
     for (const auto &c : cases) {
         Autorizacao a(dm, dialogs, sessao);
-        ReadOnlyQuery &lista = dm.ZMySQLQueryAutoriza();
-        for (int row = 0; row < lista.rowCount(); ++row)
-            if (lista.value(row, lista.columnIndex(u"ID_autorizacao"_s)).toInt() == c.pedido)
-                lista.moveTo(row);
+        standOn(c.pedido);
         a.FormShow();
         dialogs.clear();
         QSignalSpy fechou(&a, &Autorizacao::fechar);
@@ -306,7 +312,15 @@ TEST_F(Autorizar, ConfirmarChecksEverythingBeforeWritingAnything)
         EXPECT_TRUE(dialogs.texts().first().startsWith(c.message)) << dialogs.texts().first().toStdString();
         EXPECT_EQ(fechou.count(), 0);
     }
-    EXPECT_EQ(count(u"SELECT COUNT(*) FROM zelmor.ps_autoriza WHERE baixa = 'S'"_s), 1) << "only the fixture's 105";
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM zelmor.ps_autoriza WHERE baixa = 'S'"_s), 0);
+
+    // A request of that centre cannot even be loaded: the split has no meaning.
+    dialogs.clear();
+    Autorizacao a(dm, dialogs, sessao);
+    standOn(205);
+    a.FormShow();
+    EXPECT_EQ(dialogs.texts().size(), 1);
+    EXPECT_FALSE(a.estado().carregado);
     EXPECT_EQ(count(u"SELECT COUNT(*) FROM zelmor.adm_movimento"_s), 0);
     EXPECT_EQ(count(u"SELECT COUNT(*) FROM zelmor.ps_log"_s), 0);
 }
@@ -314,9 +328,12 @@ TEST_F(Autorizar, ConfirmarChecksEverythingBeforeWritingAnything)
 TEST_F(Autorizar, ARefusedMovementLeavesNothingBehind)
 {
     abre(204);
-    db.exec(u"CREATE TRIGGER zelmor.recusa_fun BEFORE INSERT ON zelmor.adm_movimento FOR EACH ROW"
-            " BEGIN IF NEW.id_centro = 4 THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'Centro FUN bloqueado';"
-            " END IF; END"_s);
+    // One statement with ";" inside its body: sent whole, not through the script runner.
+    QSqlQuery trigger(db.connection().database());
+    ASSERT_TRUE(trigger.exec(u"CREATE TRIGGER zelmor.recusa_fun BEFORE INSERT ON zelmor.adm_movimento FOR EACH ROW"
+                             " IF NEW.id_centro = 4 THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'Centro FUN bloqueado';"
+                             " END IF"_s))
+        << trigger.lastError().text().toStdString();
     QSignalSpy fechou(&autorizacao, &Autorizacao::fechar);
     autorizacao.PngBitBtnConfirmarClick(u"R-1"_s, u"TRI"_s, u"111.000.4.5304"_s);
     db.exec(u"DROP TRIGGER zelmor.recusa_fun"_s);
@@ -398,7 +415,8 @@ TEST_F(Autorizar, CancelarNotaAsksEmptiesTheNumberOfThePanelsRequestAndLogsIt)
     // Refused: the error row with the server's text, no success.
     dialogs.clear();
     db.exec(u"UPDATE zelmor.ps_autoriza SET num_notafiscal = 'NF-X' WHERE ID_autorizacao = 202"_s);
-    sessao.Pega_Registro();
+    dm.uteis().AbreConsulta(dm.ZMySQLQueryAutoriza(), dm.ZMySQLQueryAutoriza().statement());
+    standOn(202);
     db.exec(u"REVOKE UPDATE (num_notafiscal) ON zelmor.ps_autoriza FROM 'zelmor'@'%'"_s);
     dialogs.answerNext(true);
     sessao.PngBitBtnCancelarClick();
