@@ -1,6 +1,7 @@
 -- Load for the authorisation benchmark (on top of the demo unit): 2,000 cost centres, 500
 -- allocations, a paying centre BENCH with 10 receiving centres, and 200 requests of BENCH waiting
 -- to be settled.
+USE zelmor;
 SET @base := (SELECT COALESCE(MAX(id), 0) FROM zelmor.adm_centro_despesa);
 INSERT INTO zelmor.adm_centro_despesa (id, Sigla, Descricao_centro, Tipo, posicao)
 SELECT @base + seq, CONCAT('C', LPAD(seq, 4, '0')), CONCAT('Centro de bancada ', seq),
