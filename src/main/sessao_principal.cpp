@@ -7,6 +7,7 @@
 #include "platform/errors.h"
 #include "platform/guard.h"
 #include "platform/net/login_probe.h"
+#include "update/atualizacao.h"
 
 #include <QDate>
 
@@ -26,7 +27,12 @@ SessaoPrincipal::SessaoPrincipal(DMDados &dm, DialogService &dialogs, QObject *p
 
 void SessaoPrincipal::FormShow()
 {
-    // The start-up version check, when the client gets one, runs here, before everything else.
+    // The start-up version check runs here, before everything else. After a hand-over the
+    // program only closes: the updater waits for it, so nothing more is asked of the servers.
+    if (Atualizacao(m_dm, m_dialogs).Verifica()) {
+        emit fechar();
+        return;
+    }
     for (const QString &aviso : m_dm.avisos())
         m_dialogs.plain(aviso);
     RunGuarded(m_dialogs, [this] {
