@@ -5,12 +5,18 @@ set -euo pipefail
 
 usage() {
   cat <<'TXT'
-Usage: bash scripts/demo.sh [PROGRAM_ARGS...]
+Usage: bash scripts/demo.sh [--nova-versao [VERSAO]] [PROGRAM_ARGS...]
 
 Builds into build/, starts the dev stack with the demo data (base port 23300) in
 build/demo-stack, writes build/bin/servicos.ini pointing at it and runs build/bin/servico
 (under xvfb-run when there is no display). Extra arguments go to the program.
 Sign in with an operator of the list and the password senha123.
+
+--nova-versao [VERSAO]  publishes another version of the client in polo.upgrade (default
+        9.99), so that the program offers an update at start, and writes a stand-in updater
+        into build/bin under the name servicos.ini gives in [APLICACAO] EXE: accepting the
+        offer writes build/bin/upgrade.ini, starts the stand-in, which prints that file on
+        this terminal, and closes the program.
 While the program runs, the database is reachable with
   mariadb -h127.0.0.1 -P23300 -uzelmor -pzel2026 zelmor
   mariadb -h127.0.0.1 -P23300 -uservico_admin -padmin2026        (all privileges)
@@ -20,6 +26,7 @@ TXT
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 RUN_DIR="$ROOT/build/demo-stack"
 PORT_BASE=23300
+NOVA_VERSAO=
 
 build() {
   bash "$ROOT/scripts/build.sh"
@@ -36,6 +43,32 @@ start_stack() {
 
 # shellcheck disable=SC2317 # called by the EXIT trap
 stop_stack() { bash "$ROOT/scripts/devstack.sh" stop "$RUN_DIR" || true; }
+
+# Publishes another version of the client and puts a stand-in updater where servicos.ini
+# names it, so that the start-up offers the update and the hand-over can be watched.
+publish_new_version() {
+  local exe updater
+  [[ $NOVA_VERSAO != *[\'\"\\]* ]] || { echo "demo: a version may not contain quotes or backslashes" >&2; exit 2; }
+  mariadb --no-defaults -h127.0.0.1 -P"$PORT_BASE" -uservico_admin -padmin2026 \
+    -e "UPDATE polo.upgrade SET Versao = '$NOVA_VERSAO' WHERE sistema = 'DEVIDERADURAZA'"
+  exe=$(sed -n 's/^EXE=//p' build/bin/servicos.ini | head -n 1 | tr -d '\r')
+  [[ -n $exe && $exe != */* ]] || { echo "demo: servicos.ini names no updater file in [APLICACAO] EXE" >&2; exit 1; }
+  updater="build/bin/$exe"
+  cat >"$updater" <<'SCRIPT'
+#!/usr/bin/env bash
+# Stand-in for the external updater (demo): shows what the client handed over. The real
+# updater would fetch the files listed from URL into CAMINHO and start EXE again.
+dir=$(cd "$(dirname "$0")" && pwd)
+{
+  echo
+  echo "atualizador: started from $(pwd), arguments: ${*:-(none)}"
+  echo "atualizador: $dir/upgrade.ini:"
+  sed 's/^/    /' "$dir/upgrade.ini" || echo "    (missing)"
+}
+SCRIPT
+  chmod +x "$updater"
+  echo "demo: published version $NOVA_VERSAO in polo.upgrade; stand-in updater: $updater"
+}
 
 run_program() {
   if ((EUID == 0)); then export QTWEBENGINE_DISABLE_SANDBOX=1; fi
@@ -60,9 +93,15 @@ TXT
 
 main() {
   case ${1:-} in -h | --help) usage; exit 0 ;; esac
+  if [[ ${1:-} == --nova-versao ]]; then
+    shift
+    NOVA_VERSAO=9.99
+    if [[ ${1:-} =~ ^[^-] ]]; then NOVA_VERSAO=$1; shift; fi
+  fi
   cd "$ROOT"
   build
   start_stack
+  [[ -z $NOVA_VERSAO ]] || publish_new_version
   local status=0
   run_program "$@" || status=$?
   exit "$status"

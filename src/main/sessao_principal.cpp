@@ -8,6 +8,7 @@
 #include "platform/guard.h"
 #include "platform/db/script_runner.h"
 #include "platform/net/login_probe.h"
+#include "update/atualizacao.h"
 
 #include <QDate>
 
@@ -27,7 +28,12 @@ SessaoPrincipal::SessaoPrincipal(DMDados &dm, DialogService &dialogs, QObject *p
 
 void SessaoPrincipal::FormShow()
 {
-    // The start-up version check, when the client gets one, runs here, before everything else.
+    // The start-up version check runs here, before everything else. After a hand-over the
+    // program only closes: the updater waits for it, so nothing more is asked of the servers.
+    if (Atualizacao(m_dm, m_dialogs).Verifica()) {
+        emit fechar();
+        return;
+    }
     for (const QString &aviso : m_dm.avisos())
         m_dialogs.plain(aviso);
     RunGuarded(m_dialogs, [this] {

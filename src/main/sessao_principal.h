@@ -54,8 +54,9 @@ public:
     // The operator's identity in the audit log.
     QString Operador() const;
 
-    // The window's first show: what is wrong with servicos.ini, then caption, the operators'
-    // addresses and the date. A failure ends it at that step (shown once).
+    // The window's first show: the version check (after a hand-over to the updater it only
+    // emits fechar), what is wrong with servicos.ini, then caption, the operators' addresses and
+    // the date. A failure ends it at that step (shown once).
     void FormShow();
     QString Caption() const;
     ListaCombo ListaEmails();  // errors propagate
