@@ -182,6 +182,12 @@ TEST_F(Principal, DatesFitTheirCellsAndLongValuesShowWholeInATooltip)
     db.exec(u"UPDATE zelmor.ps_autoriza SET unidade_executora ="
             " 'Laboratório de Ensaios Mecânicos, Metalúrgicos e de Materiais de Construção Civil'"_s);
     signIn(u"ana.lima@unidade.localhost"_s);
+    // Captions and values side by side, never over each other; the date right of the operator.
+    for (const auto &[caption, value] : {std::pair{"LabelNumero", "LabelVerNumero"},
+                                         std::pair{"LabelUnidadeExecutora", "LabelVerUnidade"}})
+        EXPECT_GE(child<QLabel>(value)->x(), child<QLabel>(caption)->geometry().right()) << value;
+    EXPECT_GE(date->mapTo(&window, QPoint(0, 0)).x(),
+              child<QLabel>("StatusUsuario")->mapTo(&window, QPoint(child<QLabel>("StatusUsuario")->width(), 0)).x());
     auto *unit = child<ElidedLabel>("LabelVerUnidade");
     EXPECT_TRUE(unit->text().endsWith(u"Construção Civil"_s)) << "the whole text is kept";
     EXPECT_TRUE(unit->isElided());

@@ -5,9 +5,11 @@
 #include <QStyle>
 #include <QToolTip>
 
-ElidedLabel::ElidedLabel(const QString &text, QWidget *parent) : QLabel(text, parent)
+ElidedLabel::ElidedLabel(const QString &text, QWidget *parent) : QLabel(text, parent) {}
+
+QSize ElidedLabel::minimumSizeHint() const
 {
-    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    return {0, QLabel::minimumSizeHint().height()};
 }
 
 bool ElidedLabel::isElided() const

@@ -11,6 +11,8 @@ public:
     explicit ElidedLabel(const QString &text, QWidget *parent = nullptr);
 
     bool isElided() const;
+    // Any width will do: a long text never widens the layout around the label.
+    QSize minimumSizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
