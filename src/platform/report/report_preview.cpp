@@ -91,7 +91,9 @@ void ReportPreview::setStatusTexts(const QString &generating, const QString &pri
 int ReportPreview::exec()
 {
     m_status->begin(m_generating, /*showNow=*/true);
-    return QDialog::exec();
+    const int result = QDialog::exec();
+    m_status->end();
+    return result;
 }
 
 void ReportPreview::generate(QPrinter *printer)
