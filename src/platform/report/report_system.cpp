@@ -1,0 +1,20 @@
+#include "platform/report/report_system.h"
+
+#include "platform/report/report_layout.h"
+#include "platform/report/report_preview.h"
+#include "platform/report/report_renderer.h"
+
+#include <QDir>
+
+ReportSystem::ReportSystem(DialogService &dialogs, const Formatos &formatos) : m_dialogs(dialogs), m_formatos(formatos)
+{
+}
+
+void ReportSystem::execute(const QString &layoutFile, const ReportRows &rows, const QDate &period, QWidget *parent)
+{
+    const QString folder = layoutFolder.isEmpty() ? QDir::currentPath() : layoutFolder;
+    ReportRenderer renderer(ReportLayout::load(folder, layoutFile), rows, m_formatos, period);
+    ReportPreview preview(std::move(renderer), previewTitle, m_dialogs, parent);
+    preview.setStatusTexts(statusGenerating, statusPrinting);
+    preview.exec();
+}
