@@ -1,6 +1,6 @@
 #include "platform/report/report_renderer.h"
 
-#include "data/DateTime.h"
+#include "data/datas.h"
 #include "data/formatos.h"
 #include "platform/errors.h"
 #include "platform/report/report_rows.h"
