@@ -4,6 +4,7 @@
 #include "platform/widgets/elided_label.h"
 #include "platform/widgets/handler_guard.h"
 #include "platform/widgets/icon_button.h"
+#include "platform/widgets/painted.h"
 #include "platform/widgets/values_grid.h"
 
 #include <QComboBox>
@@ -22,36 +23,11 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QFrame *painel(const QString &name, QFrame::Shadow shadow, int cor, QWidget *parent)
-{
-    auto *frame = new QFrame(parent);
-    frame->setObjectName(name);
-    frame->setFrameStyle(QFrame::Panel | shadow);
-    frame->setAutoFillBackground(true);
-    QPalette p = frame->palette();
-    p.setColor(QPalette::Window, CorArmazenada(cor));
-    frame->setPalette(p);
-    return frame;
-}
-
-QLabel *rotulo(const QString &name, const QString &text, int cor, QWidget *parent)
-{
-    auto *label = new ElidedLabel(text, parent);
-    label->setObjectName(name);
-    QPalette p = label->palette();
-    p.setColor(QPalette::WindowText, CorArmazenada(cor));
-    label->setPalette(p);
-    return label;
-}
-
-void pintaCaixa(QWidget *box, const QString &name)
+void campo(QWidget *box, const QString &name)
 {
     box->setObjectName(name);
     box->setFixedWidth(169);
-    QPalette p = box->palette();
-    p.setColor(QPalette::Base, CorArmazenada(Cores::FundoExterno));
-    p.setColor(QPalette::Text, CorArmazenada(Cores::TextoValor));
-    box->setPalette(p);
+    PintaCaixa(box);
 }
 
 QComboBox *combo(const QString &name, QWidget *parent)
@@ -59,7 +35,7 @@ QComboBox *combo(const QString &name, QWidget *parent)
     auto *box = new QComboBox(parent);
     box->setEditable(true);
     box->setInsertPolicy(QComboBox::NoInsert);
-    pintaCaixa(box, name);
+    campo(box, name);
     return box;
 }
 
@@ -113,11 +89,11 @@ QGroupBox *FormAutorizacao::Ui::criaGrupo(QWidget *parent)
     grupo->setStyleSheet(u"QGroupBox#GroupBoxDados { color: %1; }"_s.arg(CorArmazenada(Cores::Legenda).name()));
 
     auto *cabecalho = new QGridLayout;
-    cabecalho->addWidget(rotulo(u"LabelNumero"_s, u"Número"_s, Cores::Legenda, grupo), 0, 0);
-    LabelVerNumero = rotulo(u"LabelVerNumero"_s, QString(), Cores::TextoValor, grupo);
+    cabecalho->addWidget(RotuloPintado(u"LabelNumero"_s, u"Número"_s, Cores::Legenda, grupo), 0, 0);
+    LabelVerNumero = RotuloPintado(u"LabelVerNumero"_s, QString(), Cores::TextoValor, grupo);
     cabecalho->addWidget(LabelVerNumero, 0, 1);
-    cabecalho->addWidget(rotulo(u"LabelResponsavel"_s, u"Responsável"_s, Cores::Legenda, grupo), 1, 0);
-    LabelVerResponsavel = rotulo(u"LabelVerResponsavel"_s, QString(), Cores::TextoValor, grupo);
+    cabecalho->addWidget(RotuloPintado(u"LabelResponsavel"_s, u"Responsável"_s, Cores::Legenda, grupo), 1, 0);
+    LabelVerResponsavel = RotuloPintado(u"LabelVerResponsavel"_s, QString(), Cores::TextoValor, grupo);
     cabecalho->addWidget(LabelVerResponsavel, 1, 1);
     cabecalho->setColumnStretch(1, 1);
 
@@ -129,19 +105,19 @@ QGroupBox *FormAutorizacao::Ui::criaGrupo(QWidget *parent)
     ComboBoxCentro = combo(u"ComboBoxCentro"_s, grupo);
     ComboBoxOxa = combo(u"ComboBoxOxa"_s, grupo);
     EditNumRecibo = new QLineEdit(grupo);
-    pintaCaixa(EditNumRecibo, u"EditNumRecibo"_s);
+    campo(EditNumRecibo, u"EditNumRecibo"_s);
     EditNotaFiscal = new QLineEdit(grupo);
-    pintaCaixa(EditNotaFiscal, u"EditNotaFiscal"_s);
+    campo(EditNotaFiscal, u"EditNotaFiscal"_s);
 
     auto *campos = new QGridLayout;
     campos->setVerticalSpacing(4);
     const std::pair<QLabel *, QWidget *> linhas[] = {
-        {rotulo(u"LabelDotacao"_s, u"Dotação"_s, Cores::Legenda, grupo), ComboBoxDotacao},
-        {rotulo(u"LabelPgtoDpto"_s, u"Unidade Concentradora"_s, Cores::Legenda, grupo), ComboBoxDpto},
-        {rotulo(u"LabelPgtoCusto"_s, u"Centro Despesa"_s, Cores::Legenda, grupo), ComboBoxCentro},
-        {rotulo(u"LabelPgtoOxa"_s, u"ADM OXA"_s, Cores::Legenda, grupo), ComboBoxOxa},
-        {rotulo(u"LabelNumRecibo"_s, u"Número Recibo"_s, Cores::Legenda, grupo), EditNumRecibo},
-        {rotulo(u"LabelNotaFiscal"_s, u"Número Nota Fiscal"_s, Cores::Legenda, grupo), EditNotaFiscal},
+        {RotuloPintado(u"LabelDotacao"_s, u"Dotação"_s, Cores::Legenda, grupo), ComboBoxDotacao},
+        {RotuloPintado(u"LabelPgtoDpto"_s, u"Unidade Concentradora"_s, Cores::Legenda, grupo), ComboBoxDpto},
+        {RotuloPintado(u"LabelPgtoCusto"_s, u"Centro Despesa"_s, Cores::Legenda, grupo), ComboBoxCentro},
+        {RotuloPintado(u"LabelPgtoOxa"_s, u"ADM OXA"_s, Cores::Legenda, grupo), ComboBoxOxa},
+        {RotuloPintado(u"LabelNumRecibo"_s, u"Número Recibo"_s, Cores::Legenda, grupo), EditNumRecibo},
+        {RotuloPintado(u"LabelNotaFiscal"_s, u"Número Nota Fiscal"_s, Cores::Legenda, grupo), EditNotaFiscal},
     };
     int linha = 0;
     for (const auto &[label, field] : linhas) {
@@ -179,9 +155,9 @@ FormAutorizacao::FormAutorizacao(DMDados &dm, DialogService &dialogs, SessaoPrin
     setFont(QFont(u"Tahoma"_s, 8));
     setModal(true);
 
-    QFrame *fora = painel(u"PanelAutorizar"_s, QFrame::Sunken, Cores::FundoExterno, this);
+    QFrame *fora = PainelPintado(u"PanelAutorizar"_s, QFrame::Sunken, Cores::FundoExterno, this);
     fora->setLineWidth(2);
-    QFrame *fundo = painel(u"PanelFundo"_s, QFrame::Raised, Cores::PainelInterno, fora);
+    QFrame *fundo = PainelPintado(u"PanelFundo"_s, QFrame::Raised, Cores::PainelInterno, fora);
     fundo->setFixedSize(375, 415);
     auto *dentro = new QVBoxLayout(fundo);
     dentro->setContentsMargins(15, 11, 15, 11);

@@ -8,6 +8,7 @@
 #include "platform/widgets/elided_label.h"
 #include "platform/widgets/handler_guard.h"
 #include "platform/widgets/icon_button.h"
+#include "platform/widgets/painted.h"
 #include "main/painel_registro.h"
 
 #include <QComboBox>
@@ -28,42 +29,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-QFrame *painel(const QString &name, QFrame::Shadow shadow, int cor, QWidget *parent)
-{
-    auto *frame = new QFrame(parent);
-    frame->setObjectName(name);
-    frame->setFrameStyle(QFrame::Panel | shadow);
-    frame->setAutoFillBackground(true);
-    QPalette p = frame->palette();
-    p.setColor(QPalette::Window, CorArmazenada(cor));
-    frame->setPalette(p);
-    return frame;
-}
-
-void pintaCaixa(QWidget *box)
-{
-    QPalette p = box->palette();
-    p.setColor(QPalette::Base, CorArmazenada(Cores::FundoExterno));
-    p.setColor(QPalette::Text, CorArmazenada(Cores::TextoValor));
-    box->setPalette(p);
-    QFont f = box->font();
-    f.setBold(true);
-    box->setFont(f);
-}
-
-QLabel *rotuloDoTopo(const QString &name, const QString &text, QWidget *parent)
-{
-    auto *label = new QLabel(text, parent);
-    label->setObjectName(name);
-    QFont f(u"Tahoma"_s, 10);
-    f.setBold(true);
-    label->setFont(f);
-    QPalette p = label->palette();
-    p.setColor(QPalette::WindowText, CorArmazenada(Cores::TextoValor));
-    label->setPalette(p);
-    return label;
-}
 
 IconButton *botaoGrande(const QString &name, const QString &caption, const QString &icon, QWidget *parent)
 {
@@ -99,7 +64,7 @@ struct FormPrincipal::Ui {
 
 QFrame *FormPrincipal::Ui::criaPainelBotoes(QWidget *parent)
 {
-    QFrame *botoes = painel(u"PanelBotoes"_s, QFrame::Sunken, Cores::PainelInterno, parent);
+    QFrame *botoes = PainelPintado(u"PanelBotoes"_s, QFrame::Sunken, Cores::PainelInterno, parent);
     botoes->setFixedHeight(87);
 
     ComboBoxEmail = new QComboBox(botoes);
@@ -107,14 +72,14 @@ QFrame *FormPrincipal::Ui::criaPainelBotoes(QWidget *parent)
     ComboBoxEmail->setEditable(true);
     ComboBoxEmail->setInsertPolicy(QComboBox::NoInsert);
     ComboBoxEmail->setFixedWidth(233);
-    pintaCaixa(ComboBoxEmail);
+    PintaCaixa(ComboBoxEmail);
 
     EditSenha = new QLineEdit(botoes);
     EditSenha->setObjectName(u"EditSenha"_s);
     EditSenha->setEchoMode(QLineEdit::Password);
     EditSenha->setStyleSheet(u"lineedit-password-character: 45;"_s);  // each typed character shows as "-"
     EditSenha->setFixedWidth(121);
-    pintaCaixa(EditSenha);
+    PintaCaixa(EditSenha);
 
     PngBitBtnConectar = new IconButton(u"Conectar"_s, u"conectar"_s, IconButton::GlyphSize::Small, botoes);
     PngBitBtnConectar->setObjectName(u"PngBitBtnConectar"_s);
@@ -131,9 +96,9 @@ QFrame *FormPrincipal::Ui::criaPainelBotoes(QWidget *parent)
 
     auto *entrada = new QGridLayout;
     entrada->setHorizontalSpacing(8);
-    entrada->addWidget(rotuloDoTopo(u"LabelEmail"_s, u"E-mail"_s, botoes), 0, 0);
+    entrada->addWidget(RotuloPintado(u"LabelEmail"_s, u"E-mail"_s, Cores::TextoValor, botoes, 10), 0, 0);
     entrada->addWidget(ComboBoxEmail, 0, 1);
-    entrada->addWidget(rotuloDoTopo(u"LabelSenha"_s, u"Senha"_s, botoes), 1, 0);
+    entrada->addWidget(RotuloPintado(u"LabelSenha"_s, u"Senha"_s, Cores::TextoValor, botoes, 10), 1, 0);
     entrada->addWidget(EditSenha, 1, 1, Qt::AlignLeft);
     auto *conexao = new QHBoxLayout;
     conexao->setSpacing(0);
@@ -154,7 +119,7 @@ QFrame *FormPrincipal::Ui::criaPainelBotoes(QWidget *parent)
 
 QFrame *FormPrincipal::Ui::criaPainelDados(ReadOnlyQuery &lista, QWidget *parent)
 {
-    PanelDados = painel(u"PanelDados"_s, QFrame::Raised, Cores::PainelInterno, parent);
+    PanelDados = PainelPintado(u"PanelDados"_s, QFrame::Raised, Cores::PainelInterno, parent);
     PanelDados->setFixedSize(775, 410);
 
     DBNavigatorAutoriza = new DbNavigator(lista, PanelDados);
@@ -209,7 +174,7 @@ FormPrincipal::FormPrincipal(DMDados &dm, DialogService &dialogs, QWidget *paren
                    | Qt::WindowMinimizeButtonHint);
     setFont(QFont(u"Tahoma"_s, 8));
 
-    QFrame *principal = painel(u"PanelPrincipal"_s, QFrame::Sunken, Cores::FundoExterno, this);
+    QFrame *principal = PainelPintado(u"PanelPrincipal"_s, QFrame::Sunken, Cores::FundoExterno, this);
     principal->setLineWidth(2);
     auto *layout = new QVBoxLayout(principal);
     layout->setContentsMargins(8, 8, 8, 8);

@@ -3,6 +3,7 @@
 #include "platform/widgets/colors.h"
 #include "platform/widgets/elided_label.h"
 #include "platform/widgets/icon_button.h"
+#include "platform/widgets/painted.h"
 #include "main/sessao_principal.h"
 
 #include <QGridLayout>
@@ -19,17 +20,6 @@ QFont fonteNegrito()
     QFont f(u"Tahoma"_s, 8);
     f.setBold(true);
     return f;
-}
-
-QLabel *rotulo(const QString &name, const QString &text, int cor, QWidget *parent)
-{
-    auto *label = new ElidedLabel(text, parent);
-    label->setObjectName(name);
-    label->setFont(fonteNegrito());
-    QPalette p = label->palette();
-    p.setColor(QPalette::WindowText, CorArmazenada(cor));
-    label->setPalette(p);
-    return label;
 }
 
 } // namespace
@@ -50,8 +40,8 @@ PainelRegistro::PainelRegistro(QWidget *parent) : QGroupBox(u"Dados da AutorizaÃ
     int linha = 0;
     auto adiciona = [&](const QString &captionName, const QString &caption, const QString &valueName,
                         QLabel *&value, int inicioValor) {
-        QLabel *legenda = rotulo(captionName, caption, Cores::Legenda, this);
-        value = rotulo(valueName, valueName, Cores::TextoValor, this);
+        QLabel *legenda = RotuloPintado(captionName, caption, Cores::Legenda, this);
+        value = RotuloPintado(valueName, valueName, Cores::TextoValor, this);
         legenda->setFixedWidth(inicioValor - 8);
         value->setMinimumWidth(40);
         auto *row = new QHBoxLayout;

@@ -1,0 +1,42 @@
+#include "platform/widgets/painted.h"
+
+#include "platform/widgets/colors.h"
+#include "platform/widgets/elided_label.h"
+
+using namespace Qt::StringLiterals;
+
+QFrame *PainelPintado(const QString &name, QFrame::Shadow shadow, int cor, QWidget *parent)
+{
+    auto *frame = new QFrame(parent);
+    frame->setObjectName(name);
+    frame->setFrameStyle(QFrame::Panel | shadow);
+    frame->setAutoFillBackground(true);
+    QPalette p = frame->palette();
+    p.setColor(QPalette::Window, CorArmazenada(cor));
+    frame->setPalette(p);
+    return frame;
+}
+
+QLabel *RotuloPintado(const QString &name, const QString &text, int cor, QWidget *parent, int pontos)
+{
+    auto *label = new ElidedLabel(text, parent);
+    label->setObjectName(name);
+    QFont f(u"Tahoma"_s, pontos);
+    f.setBold(true);
+    label->setFont(f);
+    QPalette p = label->palette();
+    p.setColor(QPalette::WindowText, CorArmazenada(cor));
+    label->setPalette(p);
+    return label;
+}
+
+void PintaCaixa(QWidget *box)
+{
+    QPalette p = box->palette();
+    p.setColor(QPalette::Base, CorArmazenada(Cores::FundoExterno));
+    p.setColor(QPalette::Text, CorArmazenada(Cores::TextoValor));
+    box->setPalette(p);
+    QFont f = box->font();
+    f.setBold(true);
+    box->setFont(f);
+}
