@@ -20,14 +20,6 @@ bool idValido(const QString &id)
     return true;
 }
 
-// Line breaks as the web system stores them (CR LF, or a lone CR) become the memo's own.
-QString linhas(QString text)
-{
-    text.replace(u"\r\n"_s, u"\n"_s);
-    text.replace(u'\r', u'\n');
-    return text;
-}
-
 } // namespace
 
 DetalhesAutorizacao::DetalhesAutorizacao(DMDados &dm, QObject *parent) : QObject(parent), m_dm(dm) {}
@@ -81,7 +73,7 @@ void DetalhesAutorizacao::CarregaDetalhes(const QString &idAutorizacao)
     d.unidade = campo(u"unidade_executora");
     d.centro = achou ? campo(u"Sigla") + u" - "_s + campo(u"Descricao_centro") : QString();
     d.condicoes = campo(u"prazo_pagamento");
-    d.descricaoServico = linhas(campo(u"descricao_autorizacao"));
+    d.descricaoServico = campo(u"descricao_autorizacao");
     const QString idCentro = campo(u"ID_centrodespesa");
 
     // The total of this very request: the pending list's, as the authorisation dialog takes it,

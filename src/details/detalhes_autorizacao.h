@@ -25,7 +25,7 @@ struct DadosDetalhes {
     QString contato;
     QString tipoContato;       // the kind of contact: replaces the caption "E-mail"
     QString descricaoContato;  // the contact itself (address, telephone, ...)
-    QString descricaoServico;  // one line per line of the description
+    QString descricaoServico;  // as stored: its line breaks (LF, CR LF) are the memo's lines
     QString unidade;
     QString centro;  // Sigla + " - " + Descricao_centro
     QString condicoes;
