@@ -29,8 +29,12 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// Request 57 beside the small unit of tests/fixtures/pedidos.sql.
+// Request 57 beside the small unit of tests/fixtures/pedidos.sql; its centre LAB pays a 10 % fee
+// to FUND.
 const QString pedido57 = uR"(
+INSERT INTO zelmor.adm_centro_despesa (id, Sigla, Descricao_centro, Tipo, posicao) VALUES
+  (3, 'FUND', 'Fundação de Apoio', 'ADMINISTRATIVO', '02');
+INSERT INTO zelmor.adm_centro_despesa_taxas (ID_Centro_Despesa, ID_Centro_Receptor, taxa) VALUES (2, 3, 10);
 INSERT INTO zelmor.ps_autoriza (ID_autorizacao, numero_autorizacao, data, ID_empresa, ID_pessoa,
     ID_centrodespesa, nome_contato, tp_contato, contato, unidade_executora, prazo_pagamento,
     descricao_autorizacao, valor_total, valor_centro, autoriza_chefe_centro,
@@ -102,7 +106,11 @@ TEST_F(Impressao, ShowsTheChosenRequestsPageAndTheNextChoiceReplacesIt)
     EXPECT_TRUE(view.isMaximized());
     EXPECT_EQ(view.windowTitle(), u"Impressão"_s);
     EXPECT_EQ(browser()->title(), u"Autorização 0057/2026"_s);
-    EXPECT_TRUE(pageText().contains(u"Autorização de Prestação de Serviços Nº 0057/2026"_s)) << pageText().toStdString();
+    const QString text = pageText();
+    EXPECT_TRUE(text.contains(u"Autorização de Prestação de Serviços Nº 0057/2026"_s)) << text.toStdString();
+    // The page server's fee split: 980 × 10 / 110 to FUND, the rest internal.
+    for (const QString &line : {u"Custo Interno\tR$ 890,91"_s, u"FUND (10%)\tR$ 89,09"_s, u"Valor Total\tR$ 980,00"_s})
+        EXPECT_TRUE(text.contains(line)) << line.toStdString() << " in " << text.toStdString();
 
     // Chosen again while the view is still shown: the new page replaces the old one.
     ASSERT_TRUE(show(u"101"_s));
