@@ -107,6 +107,7 @@ QGroupBox *FormDetalhes::Ui::criaGrupo(QWidget *parent)
             value->setMinimumWidth(30);
             row->addWidget(legenda);
             if (larguraValor > 0) {
+                value->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
                 value->setFixedWidth(larguraValor);
                 row->addWidget(value);
             } else {
