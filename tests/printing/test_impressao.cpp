@@ -1,5 +1,6 @@
 #include "data/dm_dados.h"
 #include "fixture.h"
+#include "main/form_principal.h"
 #include "platform/widgets/icon_button.h"
 #include "printing/form_impressao.h"
 #include "scripted_dialogs.h"
@@ -8,6 +9,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
+#include <QLabel>
 #include <QDir>
 #include <QFile>
 #include <functional>
@@ -218,4 +221,55 @@ TEST_F(ImpressaoSemServidor, APageThatCannotBeReachedGivesAShortMessageInTheView
     EXPECT_TRUE(dialogs.shown().isEmpty()) << "no message box: the program stays usable";
     QTest::mouseClick(view.findChild<IconButton *>(u"PngBitBtnFechar"_s), Qt::LeftButton);
     EXPECT_FALSE(view.isVisible());
+}
+
+namespace {
+
+// The three long-lived windows together, as the program has them.
+class ImpressaoPeloPrincipal : public Impressao {
+protected:
+    FormPrincipal window{dm, dialogs, &view};
+
+    // Presses "Impressão", stands on the row of that request and presses "Imprimir".
+    void print(const QString &numero)
+    {
+        QTest::mouseClick(window.findChild<IconButton *>(u"PngBitBtnImprimir"_s), Qt::LeftButton);
+        QDialog *selection = window.findChild<QDialog *>(u"FormImprimir"_s);
+        ASSERT_NE(selection, nullptr);
+        ReadOnlyQuery &list = dm.ZMySQLQueryAuxiliar();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return list.statement().contains(u"ORDER BY A.data DESC"); }));
+        for (list.first(); list.field(u"numero_autorizacao"_s).asString() != numero; list.next())
+            ASSERT_FALSE(list.isLast()) << numero.toStdString();
+        QSignalSpy loaded(browser(), &QWebEngineView::loadFinished);
+        QTest::mouseClick(selection->findChild<IconButton *>(u"PngBitBtnImprimir"_s), Qt::LeftButton);
+        ASSERT_TRUE(loaded.wait(30000));
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !window.findChild<QDialog *>(u"FormImprimir"_s); }));
+    }
+};
+
+} // namespace
+
+TEST_F(ImpressaoPeloPrincipal, ImprimirShowsTheChosenPageAndTheMainWindowKeepsItsRequest)
+{
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QTRY_VERIFY(!window.findChild<QLabel *>(u"StatusData"_s)->text().isEmpty());
+    window.findChild<QComboBox *>(u"ComboBoxEmail"_s)->setCurrentText(u"ana.lima@unidade.localhost"_s);
+    window.findChild<QLineEdit *>(u"EditSenha"_s)->setText(u"senha123"_s);
+    QTest::mouseClick(window.findChild<IconButton *>(u"PngBitBtnConectar"_s), Qt::LeftButton);
+    ASSERT_TRUE(dm.ZConnectionMySQL().isOpen()) << dialogs.texts().join(u'\n').toStdString();
+
+    print(u"0057/2026"_s);
+    EXPECT_TRUE(view.isVisible());
+    EXPECT_TRUE(browser()->url().toString().endsWith(u"imprimir.php?id=57"_s));
+    EXPECT_EQ(dm.ID(), u"57"_s);
+
+    // Not modal: the main window still works while the view is open, and another choice loads
+    // into the view that is already shown.
+    print(u"0105/2026"_s);
+    EXPECT_TRUE(view.isVisible());
+    EXPECT_TRUE(browser()->url().toString().endsWith(u"imprimir.php?id=105"_s));
+    EXPECT_TRUE(pageText().contains(u"0105/2026"_s));
+    EXPECT_EQ(window.findChild<QLabel *>(u"LabelVerNumero"_s)->text(), u"0102/2026"_s);
+    EXPECT_TRUE(dialogs.shown().isEmpty()) << dialogs.texts().join(u'\n').toStdString();
 }
