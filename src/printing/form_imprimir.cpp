@@ -140,9 +140,11 @@ void FormImprimir::PngBitBtnImprimirClick()
 {
     Guarded(m_dialogs, [this] {
         m_selecao.Imprimir();
+        // Closed first (it is deleted later, from the event loop), so that the main window does not
+        // take the front back from the print view when this modal dialog goes.
+        close();
         if (m_impressao)
             m_impressao->Exibe();
-        close();
     });
 }
 
