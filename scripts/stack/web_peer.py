@@ -2,8 +2,10 @@
 """Web peer of the dev stack: the printable page of a service-provision request.
 
 GET /zelmor/prestacao/imprimir.php?id=N answers text/html (UTF-8) with request N read from
-the database through the `mariadb` client over its socket; an unknown or malformed id gets a
-small "Autorização não encontrada" page with status 404, still text/html.
+the database through the `mariadb` client over its socket: its data, the split of its total among
+the fee-receiving centres of its cost centre (share = total x rate / (rate + 100), the rest is
+internal cost) and a button that prints the page; an unknown or malformed id gets a small
+"Autorização não encontrada" page with status 404, still text/html.
 """
 import argparse
 import html
@@ -25,7 +27,11 @@ SELECT JSON_OBJECT(
   'empresa', E.nome_empresa, 'responsavel', P.Nome,
   'sigla', A.Sigla, 'centro', A.Descricao_centro,
   'valor', A.valor_total, 'prazo', A.prazo_pagamento,
-  'descricao', A.descricao_autorizacao, 'nota', A.num_notafiscal)
+  'descricao', A.descricao_autorizacao, 'nota', A.num_notafiscal,
+  'taxas', (SELECT JSON_ARRAYAGG(JSON_OBJECT('sigla', D.Sigla, 'taxa', T.taxa))
+              FROM zelmor.adm_centro_despesa_taxas T
+              JOIN zelmor.adm_centro_despesa D ON D.id = T.ID_Centro_Receptor
+             WHERE T.ID_Centro_Despesa = A.ID_centrodespesa))
 FROM zelmor.VW_AUTORIZACAO A
 LEFT JOIN zelmor.ps_empresa E ON E.ID_empresa = A.ID_empresa
 LEFT JOIN oxa.oxa_pessoa P ON P.ID_Pessoa = A.ID_pessoa
@@ -37,6 +43,7 @@ STYLE = """
 body { font-family: "DejaVu Sans", Arial, sans-serif; margin: 2em auto; max-width: 46em;
        color: #222; }
 h1 { font-size: 1.3em; border-bottom: 2px solid #444; padding-bottom: .3em; }
+h2 { font-size: 1.1em; margin-top: 1.5em; }
 table { border-collapse: collapse; width: 100%; }
 th, td { text-align: left; vertical-align: top; padding: .45em .6em;
          border-bottom: 1px solid #ccc; white-space: pre-line; }
@@ -80,6 +87,21 @@ def date(value):
         return str(value)
 
 
+def fee_split(row):
+    """(caption, amount) lines: internal cost, one per receiving centre, total."""
+    total = float(row.get("valor") or 0)
+    rates = row.get("taxas") or []
+    if isinstance(rates, str):  # a subquery's JSON may arrive as text
+        rates = json.loads(rates)
+    shares = []
+    for rate in rates:
+        taxa = float(rate.get("taxa") or 0)
+        share = total * taxa / (taxa + 100) if taxa > -100 else 0.0
+        shares.append((f"{rate.get('sigla') or ''} ({taxa:g}%)", share))
+    return ([("Custo Interno", total - sum(s for _, s in shares))] + shares
+            + [("Valor Total", total)])
+
+
 def request_page(row):
     centre = " - ".join(str(row[k]) for k in ("sigla", "centro") if row.get(k))
     fields = [
@@ -96,9 +118,13 @@ def request_page(row):
     rows = "\n".join(
         f"<tr><th>{html.escape(label)}</th><td>{html.escape(str(value or ''))}</td></tr>"
         for label, value in fields)
+    split = "\n".join(
+        f"<tr><th>{html.escape(label)}</th><td>{html.escape(money(value))}</td></tr>"
+        for label, value in fee_split(row))
     number = str(row.get("numero") or "")
     body = ("<h1>Autorização de Prestação de Serviços Nº " + html.escape(number) + "</h1>\n"
             f"<table>\n{rows}\n</table>\n"
+            f"<h2>Rateio de taxas</h2>\n<table>\n{split}\n</table>\n"
             "<p class=\"rodape\">Sistema Zelmor WEB</p>\n"
             "<button type=\"button\" onclick=\"window.print()\">Imprimir</button>")
     return page("Autorização " + number, body)

@@ -2,6 +2,7 @@
 #include "main/form_principal.h"
 #include "platform/widgets/fonts.h"
 #include "platform/widgets/message_box_dialogs.h"
+#include "printing/form_impressao.h"
 
 #include <QApplication>
 
@@ -17,7 +18,8 @@ int main(int argc, char *argv[])
     MessageBoxDialogs dialogs(titulo);
     DMDados dm(dialogs);
     dm.DataModuleCreate(QCoreApplication::applicationDirPath());
-    FormPrincipal janela(dm, dialogs);
+    FormImpressao impressao(dm, dialogs);  // hidden until a request is chosen for printing
+    FormPrincipal janela(dm, dialogs, &impressao);
 
     janela.show();
     return app.exec();

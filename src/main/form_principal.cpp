@@ -10,6 +10,8 @@
 #include "platform/widgets/icon_button.h"
 #include "platform/widgets/painted.h"
 #include "main/painel_registro.h"
+#include "details/form_detalhes.h"
+#include "printing/form_imprimir.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -165,8 +167,9 @@ void FormPrincipal::Ui::criaBarraDeStatus(QMainWindow *window)
     window->statusBar()->addWidget(StatusData);
 }
 
-FormPrincipal::FormPrincipal(DMDados &dm, DialogService &dialogs, QWidget *parent)
-    : QMainWindow(parent), m_dm(dm), m_dialogs(dialogs), m_sessao(dm, dialogs), m_ui(std::make_unique<Ui>())
+FormPrincipal::FormPrincipal(DMDados &dm, DialogService &dialogs, FormImpressao *impressao, QWidget *parent)
+    : QMainWindow(parent), m_dm(dm), m_dialogs(dialogs), m_sessao(dm, dialogs), m_ui(std::make_unique<Ui>()),
+      m_impressao(impressao)
 {
     setObjectName(u"FormPrincipal"_s);
     setWindowTitle(QString::fromUtf8(SessaoPrincipal::titulo));
@@ -222,6 +225,9 @@ void FormPrincipal::ligaAcoes()
     connect(ui.PngBitBtnSair, &QPushButton::clicked, this, &FormPrincipal::PngBitBtnSairClick);
     connect(ui.PngBitBtnAutorizar, &QPushButton::clicked, this, &FormPrincipal::PngBitBtnAutorizarClick);
     connect(ui.GroupBoxDados->PngBitBtnCancelar(), &QPushButton::clicked, this, &FormPrincipal::PngBitBtnCancelarClick);
+    connect(ui.GroupBoxDados->PngBitBtnDetalhes(), &QPushButton::clicked, this,
+            &FormPrincipal::PngBitBtnDetalhesClick);
+    connect(ui.PngBitBtnImprimir, &QPushButton::clicked, this, &FormPrincipal::PngBitBtnImprimirClick);
 
     connect(&m_sessao, &SessaoPrincipal::estadoMudou, this, &FormPrincipal::aplicaEstado);
     connect(&m_sessao, &SessaoPrincipal::emailsMudaram, this, &FormPrincipal::aplicaEmails);
@@ -275,6 +281,25 @@ void FormPrincipal::PngBitBtnAutorizarClick()
 void FormPrincipal::PngBitBtnCancelarClick()
 {
     Guarded(m_dialogs, [this] { m_sessao.PngBitBtnCancelarClick(); });
+}
+
+void FormPrincipal::PngBitBtnDetalhesClick()
+{
+    // Modal, so no second one can be asked for while one is open.
+    Guarded(m_dialogs, [this] {
+        if (!m_detalhes)
+            m_detalhes = new FormDetalhes(m_dm, m_dialogs, this);
+        m_detalhes->show();
+    });
+}
+
+void FormPrincipal::PngBitBtnImprimirClick()
+{
+    Guarded(m_dialogs, [this] {
+        if (!m_imprimir)
+            m_imprimir = new FormImprimir(m_dm, m_dialogs, m_impressao, this);
+        m_imprimir->show();
+    });
 }
 
 void FormPrincipal::aplicaEmails()

@@ -3,10 +3,14 @@
 #include "main/sessao_principal.h"
 
 #include <QMainWindow>
+#include <QPointer>
 #include <memory>
 
 class DialogService;
 class DMDados;
+class FormDetalhes;
+class FormImprimir;
+class FormImpressao;
 
 // The main window: sign-in strip, pending list with its navigator, and the request panel. It
 // renders what SessaoPrincipal publishes and forwards the operator's actions to it. Its widgets
@@ -16,7 +20,10 @@ class FormPrincipal : public QMainWindow {
     Q_OBJECT
 
 public:
-    FormPrincipal(DMDados &dm, DialogService &dialogs, QWidget *parent = nullptr);
+    // impressao: the program's print view, which the print selection shows; none in windows
+    // built for tests that do not print.
+    FormPrincipal(DMDados &dm, DialogService &dialogs, FormImpressao *impressao = nullptr,
+                  QWidget *parent = nullptr);
     ~FormPrincipal() override;
 
     SessaoPrincipal &sessao() { return m_sessao; }
@@ -36,10 +43,16 @@ private:
     void PngBitBtnSairClick();
     void PngBitBtnAutorizarClick();
     void PngBitBtnCancelarClick();
+    void PngBitBtnDetalhesClick();
+    void PngBitBtnImprimirClick();
 
     DMDados &m_dm;
     DialogService &m_dialogs;
     SessaoPrincipal m_sessao;
     std::unique_ptr<Ui> m_ui;
     bool m_mostrada = false;
+    // The dialogs this window opens; each clears itself when it closes.
+    FormImpressao *m_impressao = nullptr;
+    QPointer<FormDetalhes> m_detalhes;
+    QPointer<FormImprimir> m_imprimir;
 };

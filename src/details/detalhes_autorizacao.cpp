@@ -1,0 +1,94 @@
+#include "details/detalhes_autorizacao.h"
+
+#include "data/dm_dados.h"
+#include "platform/db/read_only_query.h"
+#include "platform/db/sql_text.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// An id as the statements take it: decimal digits only, since it goes in bare.
+bool idValido(const QString &id)
+{
+    if (id.isEmpty())
+        return false;
+    for (QChar c : id) {
+        if (c < u'0' || c > u'9')
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+DetalhesAutorizacao::DetalhesAutorizacao(DMDados &dm, QObject *parent) : QObject(parent), m_dm(dm) {}
+
+QString DetalhesAutorizacao::ConsultaDetalhes(const QString &idAutorizacao)
+{
+    return u"SELECT A.ID_centrodespesa, A.nome_empresa, A.numero_autorizacao, A.descricao_autorizacao,"
+           " A.unidade_executora, A.valor_total, A.prazo_pagamento, A.nome_contato, A.contato, A.descricao,"
+           " A.Nome, A.Sigla,  A.Descricao_centro, E.site, E.cnpj, E.inscricao_estadual, CONCAT(E.endereco, "_s
+           + Aspas(u", "_s) + u", E.numero, "_s + Aspas(u" - "_s)
+           + u",  E.bairro) AS endereco, E.cep, E.cidade, E.uf, E.telefone, E.fax FROM VW_AUTORIZACAO A"
+             " INNER JOIN VW_EMPRESA E ON A.ID_empresa = E.ID_empresa WHERE A.ID_autorizacao = "_s
+           + idAutorizacao;
+}
+
+void DetalhesAutorizacao::FormShow()
+{
+    // The panel's request, the current row of the pending list; not DMDados::ID, which the
+    // print selection may have pointed at another request.
+    const ReadOnlyQuery &lista = m_dm.ZMySQLQueryAutoriza();
+    const QString id =
+        lista.isOpen() && !lista.isEmpty() ? lista.field(u"ID_autorizacao"_s).asString() : QString();
+    CarregaDetalhes(id);
+}
+
+void DetalhesAutorizacao::CarregaDetalhes(const QString &idAutorizacao)
+{
+    ReadOnlyQuery &auxiliar = m_dm.ZMySQLQueryAuxiliar();
+    const bool achou = idValido(idAutorizacao)
+                       && m_dm.uteis().AbreConsulta(auxiliar, ConsultaDetalhes(idAutorizacao));
+    auto campo = [&](const char16_t *name) {
+        return achou ? auxiliar.field(QString::fromUtf16(name)).asString() : QString();
+    };
+
+    // Every value of the details row is read before the rates query replaces it.
+    DadosDetalhes d;
+    d.contratante = campo(u"nome_empresa");
+    d.numero = campo(u"numero_autorizacao");
+    d.site = campo(u"site");
+    d.endereco = campo(u"endereco");
+    d.cidade = campo(u"cidade");
+    d.estado = campo(u"uf");
+    d.cep = campo(u"cep");
+    d.telefone = campo(u"telefone");
+    d.fax = campo(u"fax");
+    d.cnpj = campo(u"cnpj");
+    d.inscricaoEstadual = campo(u"inscricao_estadual");
+    d.contato = campo(u"nome_contato");
+    d.tipoContato = campo(u"descricao");
+    d.descricaoContato = campo(u"contato");
+    d.unidade = campo(u"unidade_executora");
+    d.centro = achou ? campo(u"Sigla") + u" - "_s + campo(u"Descricao_centro") : QString();
+    d.condicoes = campo(u"prazo_pagamento");
+    d.descricaoServico = campo(u"descricao_autorizacao");
+    const QString idCentro = campo(u"ID_centrodespesa");
+
+    // The total of this very request: the pending list's, as the authorisation dialog takes it,
+    // when the list stands on it.
+    const ReadOnlyQuery &lista = m_dm.ZMySQLQueryAutoriza();
+    double valorTotal = achou ? auxiliar.field(u"valor_total"_s).asFloat() : 0.0;
+    if (lista.isOpen() && !lista.isEmpty() && lista.field(u"ID_autorizacao"_s).asString() == idAutorizacao)
+        valorTotal = lista.field(u"valor_total"_s).asFloat();
+
+    // Without a paying centre there are no rates to look up: the whole total is internal cost.
+    const RateioTaxas rateio = idValido(idCentro)
+                                   ? PreencheValores(m_dm.uteis(), auxiliar, idCentro, valorTotal)
+                                   : CalculaRateio(valorTotal, {});
+    d.valores = LinhasValores(rateio, m_dm.formatos());
+
+    m_dados = d;
+    emit dadosMudaram();
+}

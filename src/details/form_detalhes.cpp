@@ -1,0 +1,280 @@
+#include "details/form_detalhes.h"
+
+#include "platform/widgets/colors.h"
+#include "platform/widgets/elided_label.h"
+#include "platform/widgets/handler_guard.h"
+#include "platform/widgets/icon_button.h"
+#include "platform/widgets/values_grid.h"
+
+#include <QFrame>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QScreen>
+#include <QTimer>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QFont fonteNegrito()
+{
+    QFont f(u"Tahoma"_s, 8);
+    f.setBold(true);
+    return f;
+}
+
+QFrame *painel(const QString &name, int cor, QWidget *parent)
+{
+    auto *frame = new QFrame(parent);
+    frame->setObjectName(name);
+    frame->setAutoFillBackground(true);
+    QPalette p = frame->palette();
+    p.setColor(QPalette::Window, CorArmazenada(cor));
+    frame->setPalette(p);
+    return frame;
+}
+
+QLabel *rotulo(const QString &name, const QString &text, int cor, QWidget *parent)
+{
+    QLabel *label = cor == Cores::TextoValor ? new ElidedLabel(text, parent) : new QLabel(text, parent);
+    label->setObjectName(name);
+    label->setFont(fonteNegrito());
+    QPalette p = label->palette();
+    p.setColor(QPalette::WindowText, CorArmazenada(cor));
+    label->setPalette(p);
+    return label;
+}
+
+} // namespace
+
+struct FormDetalhes::Ui {
+    QLabel *LabelVerContratante = nullptr;
+    QLabel *LabelVerNumero = nullptr;
+    QLabel *LabelVerSite = nullptr;
+    QLabel *LabelVerEndereco = nullptr;
+    QLabel *LabelVerCidade = nullptr;
+    QLabel *LabelVerEstado = nullptr;
+    QLabel *LabelVerCep = nullptr;
+    QLabel *LabelVerTelefone = nullptr;
+    QLabel *LabelVerFax = nullptr;
+    QLabel *LabelVerCnpj = nullptr;
+    QLabel *LabelVerIe = nullptr;
+    QLabel *LabelVerContato = nullptr;
+    QLabel *LabelTipoContato = nullptr;
+    QLabel *LabelVerTipoContato = nullptr;
+    QPlainTextEdit *MemoDescricaoServico = nullptr;
+    ValuesGrid *StringGridValores = nullptr;
+    QLabel *LabelVerUnidade = nullptr;
+    QLabel *LabelVerCentro = nullptr;
+    QLabel *LabelVerCondicoes = nullptr;
+    IconButton *PngBitBtnVoltar = nullptr;
+
+    QGroupBox *criaGrupo(QWidget *parent);
+};
+
+QGroupBox *FormDetalhes::Ui::criaGrupo(QWidget *parent)
+{
+    auto *grupo = new QGroupBox(parent);
+    grupo->setObjectName(u"GroupBoxDados"_s);
+    grupo->setFont(fonteNegrito());
+    grupo->setStyleSheet(u"QGroupBox#GroupBoxDados { color: %1; }"_s.arg(CorArmazenada(Cores::Legenda).name()));
+
+    auto *layout = new QVBoxLayout(grupo);
+    layout->setContentsMargins(14, 12, 14, 10);
+    layout->setSpacing(0);
+
+    // One line of captions, each followed by its value; the first caption of every line has the
+    // same width, so the values of a column start together.
+    auto linha = [&](int larguraLegenda) {
+        auto *row = new QHBoxLayout;
+        row->setSpacing(0);
+        layout->addLayout(row);
+        layout->addSpacing(10);
+        return [row, larguraLegenda, grupo, first = true](const QString &captionName, const QString &caption,
+                                                          const QString &valueName, QLabel *&value,
+                                                          int larguraValor = 0) mutable {
+            QLabel *legenda = rotulo(captionName, caption, Cores::Legenda, grupo);
+            if (first)
+                legenda->setFixedWidth(larguraLegenda);
+            else
+                legenda->setContentsMargins(12, 0, 6, 0);
+            first = false;
+            value = rotulo(valueName, QString(), Cores::TextoValor, grupo);
+            value->setMinimumWidth(30);
+            row->addWidget(legenda);
+            if (larguraValor > 0) {
+                value->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+                value->setFixedWidth(larguraValor);
+                row->addWidget(value);
+            } else {
+                row->addWidget(value, 1);
+            }
+            return legenda;
+        };
+    };
+
+    const int esquerda = 120;
+    linha(esquerda)(u"Contratante"_s, u"Contratante"_s, u"LabelVerContratante"_s, LabelVerContratante);
+    {
+        auto l = linha(esquerda);
+        l(u"LabelNumero"_s, u"Número"_s, u"LabelVerNumero"_s, LabelVerNumero, 110);
+        l(u"LabelSite"_s, u"Site"_s, u"LabelVerSite"_s, LabelVerSite);
+    }
+    linha(esquerda)(u"LabelEndereco"_s, u"Endereço"_s, u"LabelVerEndereco"_s, LabelVerEndereco);
+    {
+        auto l = linha(esquerda);
+        l(u"LabelCidade"_s, u"Cidade"_s, u"LabelVerCidade"_s, LabelVerCidade, 150);
+        l(u"LabelEstado"_s, u"Estado"_s, u"LabelVerEstado"_s, LabelVerEstado, 30);
+        l(u"LabelCep"_s, u"CEP"_s, u"LabelVerCep"_s, LabelVerCep);
+    }
+    {
+        auto l = linha(esquerda);
+        l(u"LabelTelefone"_s, u"Telefone"_s, u"LabelVerTelefone"_s, LabelVerTelefone, 110);
+        l(u"LabelFax"_s, u"Fax"_s, u"LabelVerFax"_s, LabelVerFax);
+    }
+    {
+        auto l = linha(esquerda);
+        l(u"LabelCnpj"_s, u"CNPJ"_s, u"LabelVerCnpj"_s, LabelVerCnpj, 130);
+        l(u"LabelIE"_s, u"Inscrição Estadual"_s, u"LabelVerIe"_s, LabelVerIe);
+    }
+    linha(esquerda)(u"LabelContato"_s, u"Contato"_s, u"LabelVerContato"_s, LabelVerContato);
+    LabelTipoContato =
+        linha(esquerda)(u"LabelTipoContato"_s, u"E-mail"_s, u"LabelVerTipoContato"_s, LabelVerTipoContato);
+
+    layout->addWidget(rotulo(u"LabelDescricao"_s, u"Descrição do Serviço"_s, Cores::Legenda, grupo));
+    layout->addSpacing(4);
+    MemoDescricaoServico = new QPlainTextEdit(grupo);
+    MemoDescricaoServico->setObjectName(u"MemoDescricaoServico"_s);
+    MemoDescricaoServico->setFixedSize(490, 89);
+    MemoDescricaoServico->setFont(fonteNegrito());
+    {
+        QPalette p = MemoDescricaoServico->palette();
+        p.setColor(QPalette::Base, CorArmazenada(Cores::PainelInterno));
+        p.setColor(QPalette::Text, CorArmazenada(Cores::TextoValor));
+        MemoDescricaoServico->setPalette(p);
+    }
+    layout->addWidget(MemoDescricaoServico, 0, Qt::AlignHCenter);
+    layout->addSpacing(8);
+
+    // The fee split in the right-hand two thirds, captions in white.
+    auto *grupoValores = new QGroupBox(grupo);
+    grupoValores->setObjectName(u"GroupBox1"_s);
+    StringGridValores = new ValuesGrid(Qt::white, grupoValores);
+    StringGridValores->setObjectName(u"StringGridValores"_s);
+    auto *valores = new QVBoxLayout(grupoValores);
+    valores->setContentsMargins(8, 8, 8, 8);
+    valores->addWidget(StringGridValores);
+    auto *linhaValores = new QHBoxLayout;
+    linhaValores->addStretch(1);
+    linhaValores->addWidget(grupoValores);
+    layout->addLayout(linhaValores);
+    layout->addSpacing(10);
+
+    const int direita = 170;
+    linha(direita)(u"LabelUnidade"_s, u"Unidade Executora"_s, u"LabelVerUnidade"_s, LabelVerUnidade);
+    linha(direita)(u"LabelCentro"_s, u"Centro Despesa a Creditar"_s, u"LabelVerCentro"_s, LabelVerCentro);
+
+    auto *ultima = new QHBoxLayout;
+    ultima->setSpacing(0);
+    QLabel *condicoes = rotulo(u"LabelCondicoes"_s, u"Condições de pagamento"_s, Cores::Legenda, grupo);
+    condicoes->setFixedWidth(direita);
+    LabelVerCondicoes = rotulo(u"LabelVerCondicoes"_s, QString(), Cores::TextoValor, grupo);
+    LabelVerCondicoes->setMinimumWidth(30);
+    PngBitBtnVoltar = new IconButton(u"Voltar"_s, u"voltar"_s, IconButton::GlyphSize::Small, grupo);
+    PngBitBtnVoltar->setObjectName(u"PngBitBtnVoltar"_s);
+    PngBitBtnVoltar->setFixedSize(90, 28);
+    ultima->addWidget(condicoes);
+    ultima->addWidget(LabelVerCondicoes, 1);
+    ultima->addSpacing(8);
+    ultima->addWidget(PngBitBtnVoltar);
+    layout->addLayout(ultima);
+    layout->addStretch(1);
+    return grupo;
+}
+
+FormDetalhes::FormDetalhes(DMDados &dm, DialogService &dialogs, QWidget *parent)
+    : QDialog(parent), m_dialogs(dialogs), m_detalhes(dm), m_ui(std::make_unique<Ui>())
+{
+    setObjectName(u"FormDetalhes"_s);
+    setWindowTitle(u"Detalhes Prestação de Serviços"_s);
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
+                   | Qt::WindowMinimizeButtonHint);
+    setAttribute(Qt::WA_DeleteOnClose);
+    setModal(true);
+    setFont(QFont(u"Tahoma"_s, 8));
+
+    QFrame *fundo = painel(u"PanelFundo"_s, Cores::FundoExterno, this);
+    fundo->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    fundo->setLineWidth(2);
+    QFrame *campos = painel(u"PanelCampos"_s, Cores::PainelInterno, fundo);
+    auto *camposLayout = new QVBoxLayout(campos);
+    camposLayout->setContentsMargins(8, 8, 8, 8);
+    camposLayout->addWidget(m_ui->criaGrupo(campos));
+    auto *fundoLayout = new QVBoxLayout(fundo);
+    fundoLayout->setContentsMargins(8, 8, 8, 8);
+    fundoLayout->addWidget(campos);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(fundo);
+    setFixedSize(568, 638);
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+
+    setTabOrder(m_ui->MemoDescricaoServico, m_ui->PngBitBtnVoltar);
+    connect(m_ui->PngBitBtnVoltar, &QPushButton::clicked, this, &FormDetalhes::PngBitBtnVoltarClick);
+    connect(&m_detalhes, &DetalhesAutorizacao::dadosMudaram, this, &FormDetalhes::aplicaDados);
+}
+
+FormDetalhes::~FormDetalhes() = default;
+
+void FormDetalhes::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (m_mostrada)
+        return;
+    m_mostrada = true;
+    // Once on screen, so that a message from the load has the dialog to stand on.
+    QTimer::singleShot(0, this, &FormDetalhes::FormShow);
+}
+
+void FormDetalhes::FormShow()
+{
+    Guarded(m_dialogs, [this] { m_detalhes.FormShow(); });
+}
+
+void FormDetalhes::PngBitBtnVoltarClick()
+{
+    close();
+}
+
+void FormDetalhes::aplicaDados()
+{
+    const DadosDetalhes &d = m_detalhes.dados();
+    Ui &ui = *m_ui;
+    ui.LabelVerContratante->setText(d.contratante);
+    ui.LabelVerNumero->setText(d.numero);
+    ui.LabelVerSite->setText(d.site);
+    ui.LabelVerEndereco->setText(d.endereco);
+    ui.LabelVerCidade->setText(d.cidade);
+    ui.LabelVerEstado->setText(d.estado);
+    ui.LabelVerCep->setText(d.cep);
+    ui.LabelVerTelefone->setText(d.telefone);
+    ui.LabelVerFax->setText(d.fax);
+    ui.LabelVerCnpj->setText(d.cnpj);
+    ui.LabelVerIe->setText(d.inscricaoEstadual);
+    ui.LabelVerContato->setText(d.contato);
+    ui.LabelTipoContato->setText(d.tipoContato);
+    ui.LabelVerTipoContato->setText(d.descricaoContato);
+    ui.MemoDescricaoServico->setPlainText(d.descricaoServico);
+    ui.LabelVerUnidade->setText(d.unidade);
+    ui.LabelVerCentro->setText(d.centro);
+    ui.LabelVerCondicoes->setText(d.condicoes);
+    QList<std::pair<QString, QString>> linhas;
+    for (const LinhaValores &l : d.valores)
+        linhas.append({l.rotulo, l.valor});
+    ui.StringGridValores->setLines(linhas);
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "details/detalhes_autorizacao.h"
+
+#include <QDialog>
+#include <memory>
+
+class DialogService;
+class DMDados;
+
+// "Detalhes Prestação de Serviços": the main window's current request with its company, contact,
+// description, centre, payment terms and fee split, read-only. It loads once, when first shown,
+// and is destroyed when it closes ("Voltar" or the title bar), so every opening starts afresh.
+// Its widgets are private and carry the names of the operators' manuals ("LabelVerContratante",
+// "MemoDescricaoServico", "StringGridValores", "PngBitBtnVoltar", ...).
+class FormDetalhes : public QDialog {
+    Q_OBJECT
+
+public:
+    FormDetalhes(DMDados &dm, DialogService &dialogs, QWidget *parent = nullptr);
+    ~FormDetalhes() override;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    struct Ui;
+
+    void FormShow();
+    void PngBitBtnVoltarClick();
+    void aplicaDados();
+
+    DialogService &m_dialogs;
+    DetalhesAutorizacao m_detalhes;
+    std::unique_ptr<Ui> m_ui;
+    bool m_mostrada = false;
+};

@@ -1,0 +1,154 @@
+#include "printing/form_imprimir.h"
+
+#include "data/dm_dados.h"
+#include "platform/widgets/colors.h"
+#include "platform/widgets/data_grid.h"
+#include "platform/widgets/db_navigator.h"
+#include "platform/widgets/handler_guard.h"
+#include "platform/widgets/icon_button.h"
+#include "printing/form_impressao.h"
+
+#include <QFrame>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QScreen>
+#include <QTimer>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QFrame *painel(const QString &name, int cor, QWidget *parent)
+{
+    auto *frame = new QFrame(parent);
+    frame->setObjectName(name);
+    frame->setAutoFillBackground(true);
+    QPalette p = frame->palette();
+    p.setColor(QPalette::Window, CorArmazenada(cor));
+    frame->setPalette(p);
+    return frame;
+}
+
+} // namespace
+
+struct FormImprimir::Ui {
+    DbNavigator *DBNavigatorDados = nullptr;
+    DataGrid *DBGridDados = nullptr;
+    IconButton *PngBitBtnImprimir = nullptr;
+    IconButton *PngBitBtnVoltar = nullptr;
+};
+
+FormImprimir::FormImprimir(DMDados &dm, DialogService &dialogs, FormImpressao *impressao, QWidget *parent)
+    : QDialog(parent), m_dialogs(dialogs), m_impressao(impressao), m_selecao(dm, dialogs),
+      m_ui(std::make_unique<Ui>())
+{
+    setObjectName(u"FormImprimir"_s);
+    setWindowTitle(u"Imprimir Autorização"_s);
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
+                   | Qt::WindowMinimizeButtonHint);
+    setAttribute(Qt::WA_DeleteOnClose);
+    setModal(true);
+    setFont(QFont(u"Tahoma"_s, 8));
+
+    QFrame *fundo = painel(u"PanelFundos"_s, Cores::FundoExterno, this);
+    fundo->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    fundo->setLineWidth(2);
+    QFrame *dados = painel(u"PanelDados"_s, Cores::PainelInterno, fundo);
+
+    auto *grupo = new QGroupBox(u"Selecione uma Autorização"_s, dados);
+    grupo->setObjectName(u"GroupBoxOpcoes"_s);
+    QFont negrito(u"Tahoma"_s, 8);
+    negrito.setBold(true);
+    grupo->setFont(negrito);
+    grupo->setStyleSheet(u"QGroupBox#GroupBoxOpcoes { color: %1; }"_s.arg(CorArmazenada(Cores::Legenda).name()));
+
+    Ui &ui = *m_ui;
+    ReadOnlyQuery &lista = dm.ZMySQLQueryAuxiliar();
+    ui.DBNavigatorDados = new DbNavigator(lista, grupo);
+    ui.DBNavigatorDados->setObjectName(u"DBNavigatorDados"_s);
+    ui.DBNavigatorDados->setFixedSize(240, 25);
+    ui.DBGridDados = new DataGrid(lista, {{u"numero_autorizacao"_s, u"Número"_s, 111}, {u"data"_s, u"Data"_s, 101}},
+                                  grupo);
+    ui.DBGridDados->setObjectName(u"DBGridDados"_s);
+    ui.DBGridDados->setFixedSize(240, 190);
+    ui.PngBitBtnImprimir = new IconButton(u"Imprimir"_s, u"imprimir"_s, IconButton::GlyphSize::Small, grupo);
+    ui.PngBitBtnImprimir->setObjectName(u"PngBitBtnImprimir"_s);
+    ui.PngBitBtnImprimir->setFixedSize(100, 28);
+    ui.PngBitBtnVoltar = new IconButton(u"Voltar"_s, u"voltar"_s, IconButton::GlyphSize::Small, grupo);
+    ui.PngBitBtnVoltar->setObjectName(u"PngBitBtnVoltar"_s);
+    ui.PngBitBtnVoltar->setFixedSize(100, 28);
+
+    auto *botoes = new QHBoxLayout;
+    botoes->addStretch(1);
+    botoes->addWidget(ui.PngBitBtnImprimir);
+    botoes->addSpacing(12);
+    botoes->addWidget(ui.PngBitBtnVoltar);
+    botoes->addStretch(1);
+    auto *grupoLayout = new QVBoxLayout(grupo);
+    grupoLayout->setContentsMargins(12, 16, 12, 10);
+    grupoLayout->setSpacing(6);
+    grupoLayout->addWidget(ui.DBNavigatorDados, 0, Qt::AlignHCenter);
+    grupoLayout->addWidget(ui.DBGridDados, 0, Qt::AlignHCenter);
+    grupoLayout->addSpacing(4);
+    grupoLayout->addLayout(botoes);
+    grupoLayout->addStretch(1);
+
+    auto *dadosLayout = new QVBoxLayout(dados);
+    dadosLayout->setContentsMargins(8, 8, 8, 8);
+    dadosLayout->addWidget(grupo);
+    auto *fundoLayout = new QVBoxLayout(fundo);
+    fundoLayout->setContentsMargins(8, 8, 8, 8);
+    fundoLayout->addWidget(dados);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(fundo);
+    setFixedSize(330, 330);
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+
+    setTabOrder(ui.DBGridDados, ui.PngBitBtnImprimir);
+    setTabOrder(ui.PngBitBtnImprimir, ui.PngBitBtnVoltar);
+    ui.DBGridDados->setFocus();
+
+    connect(ui.PngBitBtnImprimir, &QPushButton::clicked, this, &FormImprimir::PngBitBtnImprimirClick);
+    connect(ui.PngBitBtnVoltar, &QPushButton::clicked, this, &FormImprimir::PngBitBtnVoltarClick);
+}
+
+FormImprimir::~FormImprimir() = default;
+
+void FormImprimir::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (m_mostrada)
+        return;
+    m_mostrada = true;
+    QTimer::singleShot(0, this, &FormImprimir::FormShow);
+}
+
+void FormImprimir::FormShow()
+{
+    bool comLista = false;
+    Guarded(m_dialogs, [&] { comLista = m_selecao.FormShow(); });
+    // Never left open on an empty list, nor after a failure to load it.
+    if (!comLista)
+        close();
+}
+
+void FormImprimir::PngBitBtnImprimirClick()
+{
+    Guarded(m_dialogs, [this] {
+        m_selecao.Imprimir();
+        // Closed first (it is deleted later, from the event loop), so that the main window does not
+        // take the front back from the print view when this modal dialog goes.
+        close();
+        if (m_impressao)
+            m_impressao->Exibe();
+    });
+}
+
+void FormImprimir::PngBitBtnVoltarClick()
+{
+    close();
+}

@@ -1,0 +1,152 @@
+#include "data/dm_dados.h"
+#include "fixture.h"
+#include "main/form_principal.h"
+#include "platform/widgets/data_grid.h"
+#include "platform/widgets/icon_button.h"
+#include "platform/widgets/values_grid.h"
+#include "scripted_dialogs.h"
+#include "test_database.h"
+
+#include <QComboBox>
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The main window over tests/fixtures/pedidos.sql, signed in: the panel stands on 102.
+class Imprimir : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        db.exec(FixtureText(u"pedidos.sql"_s));
+        TestDatabase::writeServicosIni(dir.path());
+        dm.DataModuleCreate(dir.path());
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        QTRY_VERIFY(!window.findChild<QLabel *>(u"StatusData"_s)->text().isEmpty());
+        window.findChild<QComboBox *>(u"ComboBoxEmail"_s)->setCurrentText(u"ana.lima@unidade.localhost"_s);
+        window.findChild<QLineEdit *>(u"EditSenha"_s)->setText(u"senha123"_s);
+        QTest::mouseClick(button(&window, "PngBitBtnConectar"), Qt::LeftButton);
+        ASSERT_TRUE(dm.ZConnectionMySQL().isOpen()) << dialogs.texts().join(u'\n').toStdString();
+        ASSERT_TRUE(button(&window, "PngBitBtnImprimir")->isEnabled());
+        ASSERT_EQ(dm.ID(), u"102"_s);
+    }
+
+    static IconButton *button(QWidget *parent, const char *name)
+    {
+        auto *b = parent->findChild<IconButton *>(QString::fromLatin1(name));
+        EXPECT_NE(b, nullptr) << name;
+        return b;
+    }
+    QDialog *selection() { return window.findChild<QDialog *>(u"FormImprimir"_s); }
+
+    // Presses "Impressão" and waits until the list has loaded.
+    QDialog *openSelection()
+    {
+        dialogs.clear();
+        QTest::mouseClick(button(&window, "PngBitBtnImprimir"), Qt::LeftButton);
+        QDialog *d = selection();
+        EXPECT_NE(d, nullptr);
+        if (d) {
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(d));
+            EXPECT_TRUE(QTest::qWaitFor([this] { return dm.ZMySQLQueryAuxiliar().statement().contains(u"ORDER BY A.data DESC"); }));
+        }
+        return d;
+    }
+
+    QStringList listed(QDialog *d)
+    {
+        auto *grid = d->findChild<DataGrid *>(u"DBGridDados"_s);
+        QStringList rows;
+        for (int row = 0; row < grid->model()->rowCount(); ++row)
+            rows << grid->model()->index(row, 0).data().toString() + u' ' + grid->model()->index(row, 1).data().toString();
+        return rows;
+    }
+
+    TestDatabase db;
+    QTemporaryDir dir;
+    ScriptedDialogs dialogs;
+    DMDados dm{dialogs};
+    FormPrincipal window{dm, dialogs};
+};
+
+} // namespace
+
+TEST_F(Imprimir, ListsEveryRequestNewestFirstAndImprimirTakesTheCurrentRow)
+{
+    QDialog *d = openSelection();
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->windowTitle(), u"Imprimir Autorização"_s);
+    EXPECT_EQ(d->size(), QSize(330, 330));
+    // Settled (0105), unapproved (0104) and pending requests together, newest first.
+    EXPECT_EQ(listed(d), (QStringList{u"0104/2026 12/03/2026"_s, u"0102/2026 10/03/2026"_s, u"0101/2026 01/03/2026"_s,
+                                      u"0103/2026 01/02/2026"_s, u"0105/2026 15/01/2026"_s}));
+    EXPECT_EQ(dm.ZMySQLQueryAuxiliar().currentRow(), 0);
+
+    // The navigator's "last" button, then "Imprimir": the settled request becomes the session's.
+    dm.ZMySQLQueryAuxiliar().last();
+    QTest::mouseClick(button(d, "PngBitBtnImprimir"), Qt::LeftButton);
+    QTRY_VERIFY(selection() == nullptr);
+    EXPECT_EQ(dm.ID(), u"105"_s);
+    EXPECT_TRUE(dialogs.shown().isEmpty()) << dialogs.texts().join(u'\n').toStdString();
+    // The panel still shows its own request.
+    EXPECT_EQ(window.findChild<QLabel *>(u"LabelVerNumero"_s)->text(), u"0102/2026"_s);
+}
+
+TEST_F(Imprimir, VoltarAndTheTitleBarLeaveTheSessionsRequestAlone)
+{
+    for (bool titleBar : {false, true}) {
+        QDialog *d = openSelection();
+        ASSERT_NE(d, nullptr);
+        dm.ZMySQLQueryAuxiliar().moveTo(3);
+        if (titleBar)
+            d->close();
+        else
+            QTest::mouseClick(button(d, "PngBitBtnVoltar"), Qt::LeftButton);
+        QTRY_VERIFY(selection() == nullptr);
+        EXPECT_EQ(dm.ID(), u"102"_s);
+    }
+    EXPECT_TRUE(dialogs.shown().isEmpty());
+}
+
+TEST_F(Imprimir, AnEmptyDatabaseSaysSoAndLeavesNoListOpen)
+{
+    db.exec(u"DELETE FROM zelmor.ps_autoriza"_s);  // the web system removed them after sign-in
+    dialogs.clear();
+    QTest::mouseClick(button(&window, "PngBitBtnImprimir"), Qt::LeftButton);
+    QTRY_VERIFY(!dialogs.shown().isEmpty());
+    EXPECT_EQ(dialogs.texts(ScriptedDialogs::Kind::Information),
+              QStringList{u"Não há pedidos de Autorização de Prestação de Serviços para Impressão."_s});
+    EXPECT_EQ(dialogs.shown().size(), 1);
+    QTRY_VERIFY(selection() == nullptr);
+    EXPECT_EQ(dm.ID(), u"102"_s);
+}
+
+TEST_F(Imprimir, DetailsAfterPrintingAnotherRequestShowThePanelsRequestOnly)
+{
+    dm.ZMySQLQueryAutoriza().next();  // the panel: 101, total 1234.50
+    QDialog *d = openSelection();
+    ASSERT_NE(d, nullptr);
+    dm.ZMySQLQueryAuxiliar().last();  // 105, total 70
+    QTest::mouseClick(button(d, "PngBitBtnImprimir"), Qt::LeftButton);
+    QTRY_VERIFY(selection() == nullptr);
+    ASSERT_EQ(dm.ID(), u"105"_s);
+
+    QTest::mouseClick(window.findChild<IconButton *>(u"PngBitBtnDetalhes"_s), Qt::LeftButton);
+    QDialog *details = window.findChild<QDialog *>(u"FormDetalhes"_s);
+    ASSERT_NE(details, nullptr);
+    auto *grid = details->findChild<ValuesGrid *>(u"StringGridValores"_s);
+    QTRY_COMPARE(grid->caption(0), u"Custo Interno"_s);
+    EXPECT_EQ(details->findChild<QLabel *>(u"LabelVerNumero"_s)->text(), u"0101/2026"_s);
+    EXPECT_EQ(details->findChild<QLabel *>(u"LabelVerCondicoes"_s)->text(), u"30 dias"_s);
+    EXPECT_EQ(grid->amount(1), dm.formatos().dinheiro(1234.5)) << "Valor Total of the same request";
+    EXPECT_EQ(dm.ID(), u"105"_s) << "the dialog changes no session field";
+    details->close();
+    EXPECT_TRUE(dialogs.shown().isEmpty()) << dialogs.texts().join(u'\n').toStdString();
+}
