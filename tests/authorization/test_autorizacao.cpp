@@ -5,6 +5,7 @@
 #include "data/dm_dados.h"
 #include "fixture.h"
 #include "main/sessao_principal.h"
+#include "printing/selecao_impressao.h"
 #include "platform/db/db_connection.h"
 #include "platform/errors.h"
 #include "received_mail.h"
@@ -399,8 +400,12 @@ TEST_F(Autorizar, CancelarNotaAsksEmptiesTheNumberOfThePanelsRequestAndLogsIt)
     EXPECT_EQ(db.scalar(u"SELECT num_notafiscal FROM zelmor.ps_autoriza WHERE ID_autorizacao = 202"_s).toString(), u"NF-202"_s);
     EXPECT_EQ(count(u"SELECT COUNT(*) FROM zelmor.ps_log"_s), 0);
 
+    // Another request chosen for printing: the cancellation still acts on the panel's request.
+    SelecaoImpressao selecao(dm, dialogs);
+    ASSERT_TRUE(selecao.FormShow());
+    dm.ZMySQLQueryAuxiliar().first();
+    ASSERT_NE(selecao.Imprimir(), u"202"_s);
     dialogs.clear();
-    dm.setID(u"201"_s);  // as a print of another request would leave it
     dialogs.answerNext(true);
     sessao.PngBitBtnCancelarClick();
     EXPECT_EQ(dialogs.texts(), (QStringList{confirmacao, u"Nota Fiscal cancelada com sucesso."_s}));
