@@ -2,6 +2,7 @@
 
 #include "platform/widgets/colors.h"
 #include "platform/widgets/elided_label.h"
+#include "platform/widgets/first_show.h"
 #include "platform/widgets/handler_guard.h"
 #include "platform/widgets/icon_button.h"
 #include "platform/widgets/painted.h"
@@ -16,7 +17,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QScreen>
-#include <QTimer>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -149,15 +149,16 @@ QGroupBox *FormAutorizacao::Ui::criaGrupo(QWidget *parent)
 FormAutorizacao::FormAutorizacao(DMDados &dm, DialogService &dialogs, SessaoPrincipal &sessao, QWidget *parent)
     : QDialog(parent), m_dialogs(dialogs), m_autorizacao(dm, dialogs, sessao), m_ui(std::make_unique<Ui>())
 {
+    new FirstShow(this, [this] { FormShow(); });
     setObjectName(u"FormAutorizacao"_s);
     setWindowTitle(u"Autorização"_s);
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setFont(QFont(u"Tahoma"_s, 8));
     setModal(true);
 
-    QFrame *fora = PainelPintado(u"PanelAutorizar"_s, QFrame::Sunken, Cores::FundoExterno, this);
+    QFrame *fora = PainelPintado(u"PanelAutorizar"_s, Cores::FundoExterno, this, QFrame::Sunken);
     fora->setLineWidth(2);
-    QFrame *fundo = PainelPintado(u"PanelFundo"_s, QFrame::Raised, Cores::PainelInterno, fora);
+    QFrame *fundo = PainelPintado(u"PanelFundo"_s, Cores::PainelInterno, fora, QFrame::Raised);
     fundo->setFixedSize(375, 415);
     auto *dentro = new QVBoxLayout(fundo);
     dentro->setContentsMargins(15, 11, 15, 11);
@@ -192,15 +193,6 @@ FormAutorizacao::FormAutorizacao(DMDados &dm, DialogService &dialogs, SessaoPrin
 }
 
 FormAutorizacao::~FormAutorizacao() = default;
-
-void FormAutorizacao::showEvent(QShowEvent *event)
-{
-    QDialog::showEvent(event);
-    if (m_mostrada)
-        return;
-    m_mostrada = true;
-    QTimer::singleShot(0, this, &FormAutorizacao::FormShow);
-}
 
 void FormAutorizacao::FormShow()
 {

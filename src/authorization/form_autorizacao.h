@@ -22,8 +22,6 @@ public:
 
     Autorizacao &autorizacao() { return m_autorizacao; }
 
-protected:
-    void showEvent(QShowEvent *event) override;
 
 private:
     struct Ui;
@@ -36,5 +34,4 @@ private:
     DialogService &m_dialogs;
     Autorizacao m_autorizacao;
     std::unique_ptr<Ui> m_ui;
-    bool m_mostrada = false;
 };

@@ -2,7 +2,9 @@
 
 #include "platform/widgets/colors.h"
 #include "platform/widgets/elided_label.h"
+#include "platform/widgets/first_show.h"
 #include "platform/widgets/handler_guard.h"
+#include "platform/widgets/painted.h"
 #include "platform/widgets/icon_button.h"
 #include "platform/widgets/values_grid.h"
 
@@ -13,7 +15,6 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QScreen>
-#include <QTimer>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -27,27 +28,7 @@ QFont fonteNegrito()
     return f;
 }
 
-QFrame *painel(const QString &name, int cor, QWidget *parent)
-{
-    auto *frame = new QFrame(parent);
-    frame->setObjectName(name);
-    frame->setAutoFillBackground(true);
-    QPalette p = frame->palette();
-    p.setColor(QPalette::Window, CorArmazenada(cor));
-    frame->setPalette(p);
-    return frame;
-}
 
-QLabel *rotulo(const QString &name, const QString &text, int cor, QWidget *parent)
-{
-    QLabel *label = cor == Cores::TextoValor ? new ElidedLabel(text, parent) : new QLabel(text, parent);
-    label->setObjectName(name);
-    label->setFont(fonteNegrito());
-    QPalette p = label->palette();
-    p.setColor(QPalette::WindowText, CorArmazenada(cor));
-    label->setPalette(p);
-    return label;
-}
 
 } // namespace
 
@@ -97,13 +78,13 @@ QGroupBox *FormDetalhes::Ui::criaGrupo(QWidget *parent)
         return [row, larguraLegenda, grupo, first = true](const QString &captionName, const QString &caption,
                                                           const QString &valueName, QLabel *&value,
                                                           int larguraValor = 0) mutable {
-            QLabel *legenda = rotulo(captionName, caption, Cores::Legenda, grupo);
+            QLabel *legenda = RotuloPintado(captionName, caption, Cores::Legenda, grupo);
             if (first)
                 legenda->setFixedWidth(larguraLegenda);
             else
                 legenda->setContentsMargins(12, 0, 6, 0);
             first = false;
-            value = rotulo(valueName, QString(), Cores::TextoValor, grupo);
+            value = RotuloPintado(valueName, QString(), Cores::TextoValor, grupo);
             value->setMinimumWidth(30);
             row->addWidget(legenda);
             if (larguraValor > 0) {
@@ -145,7 +126,7 @@ QGroupBox *FormDetalhes::Ui::criaGrupo(QWidget *parent)
     LabelTipoContato =
         linha(esquerda)(u"LabelTipoContato"_s, u"E-mail"_s, u"LabelVerTipoContato"_s, LabelVerTipoContato);
 
-    layout->addWidget(rotulo(u"LabelDescricao"_s, u"Descrição do Serviço"_s, Cores::Legenda, grupo));
+    layout->addWidget(RotuloPintado(u"LabelDescricao"_s, u"Descrição do Serviço"_s, Cores::Legenda, grupo));
     layout->addSpacing(4);
     MemoDescricaoServico = new QPlainTextEdit(grupo);
     MemoDescricaoServico->setObjectName(u"MemoDescricaoServico"_s);
@@ -180,9 +161,9 @@ QGroupBox *FormDetalhes::Ui::criaGrupo(QWidget *parent)
 
     auto *ultima = new QHBoxLayout;
     ultima->setSpacing(0);
-    QLabel *condicoes = rotulo(u"LabelCondicoes"_s, u"Condições de pagamento"_s, Cores::Legenda, grupo);
+    QLabel *condicoes = RotuloPintado(u"LabelCondicoes"_s, u"Condições de pagamento"_s, Cores::Legenda, grupo);
     condicoes->setFixedWidth(direita);
-    LabelVerCondicoes = rotulo(u"LabelVerCondicoes"_s, QString(), Cores::TextoValor, grupo);
+    LabelVerCondicoes = RotuloPintado(u"LabelVerCondicoes"_s, QString(), Cores::TextoValor, grupo);
     LabelVerCondicoes->setMinimumWidth(30);
     PngBitBtnVoltar = new IconButton(u"Voltar"_s, u"voltar"_s, IconButton::GlyphSize::Small, grupo);
     PngBitBtnVoltar->setObjectName(u"PngBitBtnVoltar"_s);
@@ -199,6 +180,7 @@ QGroupBox *FormDetalhes::Ui::criaGrupo(QWidget *parent)
 FormDetalhes::FormDetalhes(DMDados &dm, DialogService &dialogs, QWidget *parent)
     : QDialog(parent), m_dialogs(dialogs), m_detalhes(dm), m_ui(std::make_unique<Ui>())
 {
+    new FirstShow(this, [this] { FormShow(); });
     setObjectName(u"FormDetalhes"_s);
     setWindowTitle(u"Detalhes Prestação de Serviços"_s);
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
@@ -207,10 +189,10 @@ FormDetalhes::FormDetalhes(DMDados &dm, DialogService &dialogs, QWidget *parent)
     setModal(true);
     setFont(QFont(u"Tahoma"_s, 8));
 
-    QFrame *fundo = painel(u"PanelFundo"_s, Cores::FundoExterno, this);
+    QFrame *fundo = PainelPintado(u"PanelFundo"_s, Cores::FundoExterno, this);
     fundo->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     fundo->setLineWidth(2);
-    QFrame *campos = painel(u"PanelCampos"_s, Cores::PainelInterno, fundo);
+    QFrame *campos = PainelPintado(u"PanelCampos"_s, Cores::PainelInterno, fundo);
     auto *camposLayout = new QVBoxLayout(campos);
     camposLayout->setContentsMargins(8, 8, 8, 8);
     camposLayout->addWidget(m_ui->criaGrupo(campos));
@@ -230,16 +212,6 @@ FormDetalhes::FormDetalhes(DMDados &dm, DialogService &dialogs, QWidget *parent)
 }
 
 FormDetalhes::~FormDetalhes() = default;
-
-void FormDetalhes::showEvent(QShowEvent *event)
-{
-    QDialog::showEvent(event);
-    if (m_mostrada)
-        return;
-    m_mostrada = true;
-    // Once on screen, so that a message from the load has the dialog to stand on.
-    QTimer::singleShot(0, this, &FormDetalhes::FormShow);
-}
 
 void FormDetalhes::FormShow()
 {

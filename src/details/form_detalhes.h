@@ -20,8 +20,6 @@ public:
     FormDetalhes(DMDados &dm, DialogService &dialogs, QWidget *parent = nullptr);
     ~FormDetalhes() override;
 
-protected:
-    void showEvent(QShowEvent *event) override;
 
 private:
     struct Ui;
@@ -33,5 +31,4 @@ private:
     DialogService &m_dialogs;
     DetalhesAutorizacao m_detalhes;
     std::unique_ptr<Ui> m_ui;
-    bool m_mostrada = false;
 };

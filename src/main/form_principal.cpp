@@ -6,6 +6,7 @@
 #include "platform/widgets/data_grid.h"
 #include "platform/widgets/db_navigator.h"
 #include "platform/widgets/elided_label.h"
+#include "platform/widgets/first_show.h"
 #include "platform/widgets/handler_guard.h"
 #include "platform/widgets/icon_button.h"
 #include "platform/widgets/painted.h"
@@ -23,7 +24,6 @@
 #include <QLineEdit>
 #include <QShortcut>
 #include <QStatusBar>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -66,7 +66,7 @@ struct FormPrincipal::Ui {
 
 QFrame *FormPrincipal::Ui::criaPainelBotoes(QWidget *parent)
 {
-    QFrame *botoes = PainelPintado(u"PanelBotoes"_s, QFrame::Sunken, Cores::PainelInterno, parent);
+    QFrame *botoes = PainelPintado(u"PanelBotoes"_s, Cores::PainelInterno, parent, QFrame::Sunken);
     botoes->setFixedHeight(87);
 
     ComboBoxEmail = new QComboBox(botoes);
@@ -121,7 +121,7 @@ QFrame *FormPrincipal::Ui::criaPainelBotoes(QWidget *parent)
 
 QFrame *FormPrincipal::Ui::criaPainelDados(ReadOnlyQuery &lista, QWidget *parent)
 {
-    PanelDados = PainelPintado(u"PanelDados"_s, QFrame::Raised, Cores::PainelInterno, parent);
+    PanelDados = PainelPintado(u"PanelDados"_s, Cores::PainelInterno, parent, QFrame::Raised);
     PanelDados->setFixedSize(775, 410);
 
     DBNavigatorAutoriza = new DbNavigator(lista, PanelDados);
@@ -171,13 +171,14 @@ FormPrincipal::FormPrincipal(DMDados &dm, DialogService &dialogs, FormImpressao 
     : QMainWindow(parent), m_dm(dm), m_dialogs(dialogs), m_sessao(dm, dialogs), m_ui(std::make_unique<Ui>()),
       m_impressao(impressao)
 {
+    new FirstShow(this, [this] { FormShow(); });
     setObjectName(u"FormPrincipal"_s);
     setWindowTitle(QString::fromUtf8(SessaoPrincipal::titulo));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
                    | Qt::WindowMinimizeButtonHint);
     setFont(QFont(u"Tahoma"_s, 8));
 
-    QFrame *principal = PainelPintado(u"PanelPrincipal"_s, QFrame::Sunken, Cores::FundoExterno, this);
+    QFrame *principal = PainelPintado(u"PanelPrincipal"_s, Cores::FundoExterno, this, QFrame::Sunken);
     principal->setLineWidth(2);
     auto *layout = new QVBoxLayout(principal);
     layout->setContentsMargins(8, 8, 8, 8);
@@ -238,17 +239,6 @@ void FormPrincipal::ligaAcoes()
             m_ui->ComboBoxEmail->setFocus();
     });
     connect(&m_sessao, &SessaoPrincipal::fechar, this, &QWidget::close);
-}
-
-void FormPrincipal::showEvent(QShowEvent *event)
-{
-    QMainWindow::showEvent(event);
-    if (m_mostrada)
-        return;
-    m_mostrada = true;
-    // After the window is on screen, so that a message box from the start-up has a window to
-    // stand on.
-    QTimer::singleShot(0, this, &FormPrincipal::FormShow);
 }
 
 void FormPrincipal::FormShow()

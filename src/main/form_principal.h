@@ -28,8 +28,6 @@ public:
 
     SessaoPrincipal &sessao() { return m_sessao; }
 
-protected:
-    void showEvent(QShowEvent *event) override;
 
 private:
     struct Ui;
@@ -50,7 +48,6 @@ private:
     DialogService &m_dialogs;
     SessaoPrincipal m_sessao;
     std::unique_ptr<Ui> m_ui;
-    bool m_mostrada = false;
     // The dialogs this window opens; each clears itself when it closes.
     FormImpressao *m_impressao = nullptr;
     QPointer<FormDetalhes> m_detalhes;

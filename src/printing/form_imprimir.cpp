@@ -4,7 +4,9 @@
 #include "platform/widgets/colors.h"
 #include "platform/widgets/data_grid.h"
 #include "platform/widgets/db_navigator.h"
+#include "platform/widgets/first_show.h"
 #include "platform/widgets/handler_guard.h"
+#include "platform/widgets/painted.h"
 #include "platform/widgets/icon_button.h"
 #include "printing/form_impressao.h"
 
@@ -13,23 +15,12 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QScreen>
-#include <QTimer>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-QFrame *painel(const QString &name, int cor, QWidget *parent)
-{
-    auto *frame = new QFrame(parent);
-    frame->setObjectName(name);
-    frame->setAutoFillBackground(true);
-    QPalette p = frame->palette();
-    p.setColor(QPalette::Window, CorArmazenada(cor));
-    frame->setPalette(p);
-    return frame;
-}
 
 } // namespace
 
@@ -44,6 +35,7 @@ FormImprimir::FormImprimir(DMDados &dm, DialogService &dialogs, FormImpressao *i
     : QDialog(parent), m_dialogs(dialogs), m_impressao(impressao), m_selecao(dm, dialogs),
       m_ui(std::make_unique<Ui>())
 {
+    new FirstShow(this, [this] { FormShow(); });
     setObjectName(u"FormImprimir"_s);
     setWindowTitle(u"Imprimir Autorização"_s);
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
@@ -52,10 +44,10 @@ FormImprimir::FormImprimir(DMDados &dm, DialogService &dialogs, FormImpressao *i
     setModal(true);
     setFont(QFont(u"Tahoma"_s, 8));
 
-    QFrame *fundo = painel(u"PanelFundos"_s, Cores::FundoExterno, this);
+    QFrame *fundo = PainelPintado(u"PanelFundos"_s, Cores::FundoExterno, this);
     fundo->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     fundo->setLineWidth(2);
-    QFrame *dados = painel(u"PanelDados"_s, Cores::PainelInterno, fundo);
+    QFrame *dados = PainelPintado(u"PanelDados"_s, Cores::PainelInterno, fundo);
 
     auto *grupo = new QGroupBox(u"Selecione uma Autorização"_s, dados);
     grupo->setObjectName(u"GroupBoxOpcoes"_s);
@@ -117,15 +109,6 @@ FormImprimir::FormImprimir(DMDados &dm, DialogService &dialogs, FormImpressao *i
 }
 
 FormImprimir::~FormImprimir() = default;
-
-void FormImprimir::showEvent(QShowEvent *event)
-{
-    QDialog::showEvent(event);
-    if (m_mostrada)
-        return;
-    m_mostrada = true;
-    QTimer::singleShot(0, this, &FormImprimir::FormShow);
-}
 
 void FormImprimir::FormShow()
 {

@@ -22,8 +22,6 @@ public:
     FormImprimir(DMDados &dm, DialogService &dialogs, FormImpressao *impressao, QWidget *parent = nullptr);
     ~FormImprimir() override;
 
-protected:
-    void showEvent(QShowEvent *event) override;
 
 private:
     struct Ui;
@@ -36,5 +34,4 @@ private:
     FormImpressao *m_impressao;
     SelecaoImpressao m_selecao;
     std::unique_ptr<Ui> m_ui;
-    bool m_mostrada = false;
 };

@@ -5,11 +5,12 @@
 
 using namespace Qt::StringLiterals;
 
-QFrame *PainelPintado(const QString &name, QFrame::Shadow shadow, int cor, QWidget *parent)
+QFrame *PainelPintado(const QString &name, int cor, QWidget *parent, QFrame::Shadow bevel)
 {
     auto *frame = new QFrame(parent);
     frame->setObjectName(name);
-    frame->setFrameStyle(QFrame::Panel | shadow);
+    if (bevel != QFrame::Plain)
+        frame->setFrameStyle(QFrame::Panel | bevel);
     frame->setAutoFillBackground(true);
     QPalette p = frame->palette();
     p.setColor(QPalette::Window, CorArmazenada(cor));

@@ -8,8 +8,8 @@ class QWidget;
 
 // The pieces every window is built of, in the windows' stored colours (colors.h).
 
-// A panel with a bevel (Sunken or Raised) filled with a colour.
-QFrame *PainelPintado(const QString &name, QFrame::Shadow shadow, int cor, QWidget *parent);
+// A panel filled with a colour, with a bevel (Sunken or Raised) or none (Plain).
+QFrame *PainelPintado(const QString &name, int cor, QWidget *parent, QFrame::Shadow bevel = QFrame::Plain);
 
 // A one-line label in a colour, bold Tahoma of the given size: cut with "…" and shown whole in a
 // tooltip when it does not fit.
