@@ -12,11 +12,9 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QScreen>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -170,18 +168,12 @@ FormAutorizacao::FormAutorizacao(DMDados &dm, DialogService &dialogs, SessaoPrin
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(fora);
     setFixedSize(393, 432);
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    CentraNaTela(this);
 
     Ui &ui = *m_ui;
-    setTabOrder(ui.ComboBoxDotacao, ui.ComboBoxDpto);
-    setTabOrder(ui.ComboBoxDpto, ui.ComboBoxCentro);
-    setTabOrder(ui.ComboBoxCentro, ui.ComboBoxOxa);
-    setTabOrder(ui.ComboBoxOxa, ui.EditNumRecibo);
-    setTabOrder(ui.EditNumRecibo, ui.EditNotaFiscal);
-    setTabOrder(ui.EditNotaFiscal, ui.PngBitBtnConfirmar);
-    setTabOrder(ui.PngBitBtnConfirmar, ui.PngBitBtnAtualizar);
-    setTabOrder(ui.PngBitBtnAtualizar, ui.PngBitBtnVoltar);
+    OrdemDeTabulacao({ui.ComboBoxDotacao, ui.ComboBoxDpto, ui.ComboBoxCentro, ui.ComboBoxOxa,
+                      ui.EditNumRecibo, ui.EditNotaFiscal, ui.PngBitBtnConfirmar, ui.PngBitBtnAtualizar,
+                      ui.PngBitBtnVoltar});
 
     connect(ui.PngBitBtnAtualizar, &QPushButton::clicked, this, &FormAutorizacao::PngBitBtnAtualizarClick);
     connect(ui.PngBitBtnConfirmar, &QPushButton::clicked, this, &FormAutorizacao::PngBitBtnConfirmarClick);

@@ -10,23 +10,14 @@
 
 #include <QFrame>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
-#include <QScreen>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
 
 namespace {
-
-QFont fonteNegrito()
-{
-    QFont f(u"Tahoma"_s, 8);
-    f.setBold(true);
-    return f;
-}
 
 
 
@@ -61,7 +52,7 @@ QGroupBox *FormDetalhes::Ui::criaGrupo(QWidget *parent)
 {
     auto *grupo = new QGroupBox(parent);
     grupo->setObjectName(u"GroupBoxDados"_s);
-    grupo->setFont(fonteNegrito());
+    grupo->setFont(FonteNegrito());
     grupo->setStyleSheet(u"QGroupBox#GroupBoxDados { color: %1; }"_s.arg(CorArmazenada(Cores::Legenda).name()));
 
     auto *layout = new QVBoxLayout(grupo);
@@ -131,7 +122,7 @@ QGroupBox *FormDetalhes::Ui::criaGrupo(QWidget *parent)
     MemoDescricaoServico = new QPlainTextEdit(grupo);
     MemoDescricaoServico->setObjectName(u"MemoDescricaoServico"_s);
     MemoDescricaoServico->setFixedSize(490, 89);
-    MemoDescricaoServico->setFont(fonteNegrito());
+    MemoDescricaoServico->setFont(FonteNegrito());
     {
         QPalette p = MemoDescricaoServico->palette();
         p.setColor(QPalette::Base, CorArmazenada(Cores::PainelInterno));
@@ -203,8 +194,7 @@ FormDetalhes::FormDetalhes(DMDados &dm, DialogService &dialogs, QWidget *parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(fundo);
     setFixedSize(568, 638);
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    CentraNaTela(this);
 
     setTabOrder(m_ui->MemoDescricaoServico, m_ui->PngBitBtnVoltar);
     connect(m_ui->PngBitBtnVoltar, &QPushButton::clicked, this, &FormDetalhes::PngBitBtnVoltarClick);

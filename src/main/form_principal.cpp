@@ -17,8 +17,6 @@
 #include <QComboBox>
 #include <QFrame>
 #include <QGridLayout>
-#include <QGuiApplication>
-#include <QScreen>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -188,20 +186,13 @@ FormPrincipal::FormPrincipal(DMDados &dm, DialogService &dialogs, FormImpressao 
     setCentralWidget(principal);
     m_ui->criaBarraDeStatus(this);
     setFixedSize(794, 531);
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    CentraNaTela(this);
 
     Ui &ui = *m_ui;
-    setTabOrder(ui.EditSenha, ui.ComboBoxEmail);
-    setTabOrder(ui.ComboBoxEmail, ui.PngBitBtnConectar);
-    setTabOrder(ui.PngBitBtnConectar, ui.PngBitBtnDesconectar);
-    setTabOrder(ui.PngBitBtnDesconectar, ui.PngBitBtnRelatorio);
-    setTabOrder(ui.PngBitBtnRelatorio, ui.PngBitBtnAutorizar);
-    setTabOrder(ui.PngBitBtnAutorizar, ui.PngBitBtnImprimir);
-    setTabOrder(ui.PngBitBtnImprimir, ui.PngBitBtnSair);
-    setTabOrder(ui.PngBitBtnSair, ui.DBGridAutoriza);
-    setTabOrder(ui.DBGridAutoriza, ui.GroupBoxDados->PngBitBtnDetalhes());
-    setTabOrder(ui.GroupBoxDados->PngBitBtnDetalhes(), ui.GroupBoxDados->PngBitBtnCancelar());
+    OrdemDeTabulacao({ui.EditSenha, ui.ComboBoxEmail, ui.PngBitBtnConectar, ui.PngBitBtnDesconectar,
+                      ui.PngBitBtnRelatorio, ui.PngBitBtnAutorizar, ui.PngBitBtnImprimir, ui.PngBitBtnSair,
+                      ui.DBGridAutoriza, ui.GroupBoxDados->PngBitBtnDetalhes(),
+                      ui.GroupBoxDados->PngBitBtnCancelar()});
     ui.EditSenha->setFocus();
 
     ligaAcoes();

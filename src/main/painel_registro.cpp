@@ -15,20 +15,13 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QFont fonteNegrito()
-{
-    QFont f(u"Tahoma"_s, 8);
-    f.setBold(true);
-    return f;
-}
-
 } // namespace
 
 PainelRegistro::PainelRegistro(QWidget *parent) : QGroupBox(u"Dados da Autorização"_s, parent)
 {
     setObjectName(u"GroupBoxDados"_s);
     setFixedSize(342, 392);
-    setFont(fonteNegrito());
+    setFont(FonteNegrito());
     setStyleSheet(u"QGroupBox#GroupBoxDados { color: %1; }"_s.arg(CorArmazenada(Cores::Legenda).name()));
 
     // Ten rows 30 pixels apart: caption, then value; the values of the first five rows start

@@ -2,12 +2,11 @@
 
 #include "platform/guard.h"
 #include "platform/widgets/icon_button.h"
+#include "platform/widgets/painted.h"
 
 #include <QAction>
-#include <QGuiApplication>
 #include <QPrintDialog>
 #include <QPrinter>
-#include <QScreen>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <QWebEngineLoadingInfo>
@@ -66,8 +65,7 @@ FormImpressao::FormImpressao(DMDados &dm, DialogService &dialogs, QWidget *paren
     addAction(ui.AcaoImprimir);
 
     resize(355, 412);
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    CentraNaTela(this);
     setTabOrder(ui.PngBitBtnFechar, ui.WebBrowserAutorizacao);
 
     connect(ui.PngBitBtnFechar, &QPushButton::clicked, this, &FormImpressao::PngBitBtnFecharClick);

@@ -12,9 +12,7 @@
 
 #include <QFrame>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QHBoxLayout>
-#include <QScreen>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -97,11 +95,9 @@ FormImprimir::FormImprimir(DMDados &dm, DialogService &dialogs, FormImpressao *i
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(fundo);
     setFixedSize(330, 330);
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    CentraNaTela(this);
 
-    setTabOrder(ui.DBGridDados, ui.PngBitBtnImprimir);
-    setTabOrder(ui.PngBitBtnImprimir, ui.PngBitBtnVoltar);
+    OrdemDeTabulacao({ui.DBGridDados, ui.PngBitBtnImprimir, ui.PngBitBtnVoltar});
     ui.DBGridDados->setFocus();
 
     connect(ui.PngBitBtnImprimir, &QPushButton::clicked, this, &FormImprimir::PngBitBtnImprimirClick);

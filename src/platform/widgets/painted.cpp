@@ -3,6 +3,10 @@
 #include "platform/widgets/colors.h"
 #include "platform/widgets/elided_label.h"
 
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWidget>
+
 using namespace Qt::StringLiterals;
 
 QFrame *PainelPintado(const QString &name, int cor, QWidget *parent, QFrame::Shadow bevel)
@@ -22,9 +26,7 @@ QLabel *RotuloPintado(const QString &name, const QString &text, int cor, QWidget
 {
     auto *label = new ElidedLabel(text, parent);
     label->setObjectName(name);
-    QFont f(u"Tahoma"_s, pontos);
-    f.setBold(true);
-    label->setFont(f);
+    label->setFont(FonteNegrito(pontos));
     QPalette p = label->palette();
     p.setColor(QPalette::WindowText, CorArmazenada(cor));
     label->setPalette(p);
@@ -40,4 +42,27 @@ void PintaCaixa(QWidget *box)
     QFont f = box->font();
     f.setBold(true);
     box->setFont(f);
+}
+
+QFont FonteNegrito(int pontos)
+{
+    QFont f(u"Tahoma"_s, pontos);
+    f.setBold(true);
+    return f;
+}
+
+void CentraNaTela(QWidget *window)
+{
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        window->move(screen->availableGeometry().center() - window->rect().center());
+}
+
+void OrdemDeTabulacao(std::initializer_list<QWidget *> widgets)
+{
+    QWidget *previous = nullptr;
+    for (QWidget *w : widgets) {
+        if (previous)
+            QWidget::setTabOrder(previous, w);
+        previous = w;
+    }
 }

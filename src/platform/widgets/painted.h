@@ -1,7 +1,10 @@
 #pragma once
 
+#include <QFont>
 #include <QFrame>
 #include <QString>
+
+#include <initializer_list>
 
 class QLabel;
 class QWidget;
@@ -17,3 +20,12 @@ QLabel *RotuloPintado(const QString &name, const QString &text, int cor, QWidget
 
 // An input box (edit or combo box) on greyish blue with bold pale-yellow text.
 void PintaCaixa(QWidget *box);
+
+// Bold Tahoma, 8 points unless said otherwise.
+QFont FonteNegrito(int pontos = 8);
+
+// Puts the window at the centre of the primary screen.
+void CentraNaTela(QWidget *window);
+
+// The Tab key visits the widgets in the order given.
+void OrdemDeTabulacao(std::initializer_list<QWidget *> widgets);
