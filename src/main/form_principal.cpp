@@ -9,6 +9,7 @@
 #include "platform/widgets/handler_guard.h"
 #include "platform/widgets/icon_button.h"
 #include "main/painel_registro.h"
+#include "reports/form_relatorio.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -256,6 +257,7 @@ void FormPrincipal::ligaAcoes()
     connect(ui.PngBitBtnDesconectar, &QPushButton::clicked, this, &FormPrincipal::PngBitBtnDesconectarClick);
     connect(ui.PngBitBtnSair, &QPushButton::clicked, this, &FormPrincipal::PngBitBtnSairClick);
     connect(ui.PngBitBtnAutorizar, &QPushButton::clicked, this, &FormPrincipal::PngBitBtnAutorizarClick);
+    connect(ui.PngBitBtnRelatorio, &QPushButton::clicked, this, &FormPrincipal::PngBitBtnRelatorioClick);
     connect(ui.GroupBoxDados->PngBitBtnCancelar(), &QPushButton::clicked, this, &FormPrincipal::PngBitBtnCancelarClick);
 
     connect(&m_sessao, &SessaoPrincipal::estadoMudou, this, &FormPrincipal::aplicaEstado);
@@ -304,6 +306,13 @@ void FormPrincipal::PngBitBtnAutorizarClick()
 {
     // A new dialog for every opening, gone when it closes.
     FormAutorizacao dialogo(m_dm, m_dialogs, m_sessao, this);
+    dialogo.exec();
+}
+
+void FormPrincipal::PngBitBtnRelatorioClick()
+{
+    // A new dialog for every opening, gone when it closes.
+    FormRelatorio dialogo(m_dm, m_dialogs, this);
     dialogo.exec();
 }
 

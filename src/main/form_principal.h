@@ -35,6 +35,7 @@ private:
     void PngBitBtnDesconectarClick();
     void PngBitBtnSairClick();
     void PngBitBtnAutorizarClick();
+    void PngBitBtnRelatorioClick();
     void PngBitBtnCancelarClick();
 
     DMDados &m_dm;
