@@ -9,7 +9,7 @@ packages=(
   libcurl4-openssl-dev libsimpleini-dev libgtest-dev
   mariadb-server mariadb-client
   dovecot-pop3d python3-aiosmtpd python3-pyftpdlib
-  xvfb xauth fonts-dejavu-core fonts-wine procps
+  xvfb xauth fonts-dejavu-core fonts-wine procps poppler-utils
 )
 
 missing=()
