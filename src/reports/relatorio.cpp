@@ -110,11 +110,9 @@ QString Relatorio::pegaPosicao(const QString &sigla)
 
 void Relatorio::FormShow()
 {
-    RunGuarded(m_dialogs, [this] {
-        EstadoRelatorio estado = m_estado;
-        estado.mes = NomeMes(m_hoje());
-        mudaEstado(estado);
-    });
+    EstadoRelatorio estado = m_estado;
+    estado.mes = NomeMes(m_hoje());
+    mudaEstado(estado);
 }
 
 void Relatorio::ComboBoxMesChange(const QString &texto)

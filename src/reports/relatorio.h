@@ -25,8 +25,8 @@ struct EstadoRelatorio {
 
 // The reports dialog's logic: the month, the type of report and its option, and "Gerar", which
 // composes the report's statement, runs it on ZMySQLQueryRelatorio and hands the rows to the
-// report engine. Every action runs inside RunGuarded: a failure is shown once and the dialog stays
-// as it was.
+// report engine. The actions that reach the server or the engine (the radio buttons, "Gerar") run
+// inside RunGuarded: a failure is shown once and the dialog stays open.
 class Relatorio : public QObject {
     Q_OBJECT
 
