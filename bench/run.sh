@@ -1,11 +1,17 @@
 #!/usr/bin/env bash
-# Benchmarks: builds, starts a dev stack with the demo unit; loads a large unit of centres and
-# allocations and runs bench_autorizacao; loads 100,000 pending requests and runs bench_lista
-# (figures side by side with the mariadb client); stops the stack.
+# Benchmarks: builds; writes the monthly report to PDF for 1,000 to 50,000 rows made in memory
+# (bench_relatorio, no database); starts a dev stack with the demo unit; loads a large unit of
+# centres and allocations and runs bench_autorizacao; loads 100,000 pending requests and runs
+# bench_lista (figures side by side with the mariadb client); stops the stack.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
-bash scripts/build.sh bench_lista bench_autorizacao
+bash scripts/build.sh bench_lista bench_autorizacao bench_relatorio
+status=0
+
+echo "monthly report written to PDF, 1,000 to 50,000 rows..."
+QT_QPA_PLATFORM=offscreen build/bin/bench_relatorio || status=1
+echo
 
 run_dir="$PWD/build/bench-stack"
 bash scripts/devstack.sh stop "$run_dir" >/dev/null 2>&1 || true
@@ -15,7 +21,6 @@ trap 'bash scripts/devstack.sh stop "$run_dir"' EXIT
 set -a; . "$run_dir/stack.env"; set +a
 
 sql() { mariadb -h"$SERVICO_DB_HOST" -P"$SERVICO_DB_PORT" -u"$SERVICO_DB_ADMIN_USER" -p"$SERVICO_DB_ADMIN_PASSWORD"; }
-status=0
 
 echo "loading 2,000 centres, 500 allocations and a paying centre with 10 receivers..."
 sql < bench/data/autorizacao.sql >/dev/null

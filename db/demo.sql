@@ -358,6 +358,34 @@ Relatório técnico com recomendações.',
     'Ensaio de resistência ao impacto em revestimentos cerâmicos.',
     2100.00, 'S', 'S', '?', 'S', '?');
 
+-- Settled requests in every earlier month of the current year, two a month: one of the school (01)
+-- and one of the central administration's innovation centre (02), so that the monthly, centre and
+-- unit reports have something to show for any month chosen up to the current one.
+INSERT INTO zelmor.ps_autoriza (data, ID_empresa, ID_pessoa, ID_centrodespesa, nome_contato, tp_contato, contato,
+    unidade_executora, prazo_pagamento, descricao_autorizacao, valor_total,
+    autoriza_chefe_centro, autoriza_chefe_departamento, num_notafiscal, baixa, num_recibo)
+SELECT TIMESTAMP(MAKEDATE(YEAR(@agora), 1) + INTERVAL (M.seq - 1) MONTH + INTERVAL (3 + M.seq * 5 MOD 20) DAY,
+                 MAKETIME(8 + M.seq MOD 9, 10 + M.seq * 7 MOD 50, 0)),
+       1 + M.seq MOD 10, 6 + M.seq MOD 10, C.id, 'Setor de Compras', 5, '(35) 3629-7300',
+       C.Descricao_centro, '30 dias',
+       ELT(1 + M.seq MOD 4, 'Ensaios laboratoriais de rotina conforme proposta técnica aprovada.',
+           'Análises e emissão de laudo técnico para controle de qualidade.',
+           'Consultoria técnica especializada com relatório final.',
+           'Calibração e verificação de instrumentos com certificados.'),
+       ROUND(1500 + M.seq * 731.35 MOD 9000, 2), 'S', 'S', '?', 'S', '?'
+  FROM zelmor.seq_1_to_11 M
+  JOIN zelmor.adm_centro_despesa C ON C.id = ELT(1 + M.seq MOD 7, 9, 10, 11, 12, 13, 14, 15)
+ WHERE M.seq < MONTH(@agora)
+UNION ALL
+SELECT TIMESTAMP(MAKEDATE(YEAR(@agora), 1) + INTERVAL (M.seq - 1) MONTH + INTERVAL (12 + M.seq * 3 MOD 14) DAY,
+                 MAKETIME(9 + M.seq MOD 8, 5 + M.seq * 11 MOD 50, 0)),
+       1 + (M.seq + 4) MOD 10, 12, 21, 'Gerência de Inovação', 6, 'inovacao@empresa.localhost',
+       'Centro de Inovação Tecnológica', 'Duas parcelas',
+       'Mentoria e diagnóstico de inovação para a empresa contratante.',
+       ROUND(4000 + M.seq * 1217.80 MOD 15000, 2), 'S', 'S', '?', 'S', '?'
+  FROM zelmor.seq_1_to_11 M
+ WHERE M.seq < MONTH(@agora);
+
 -- The centre's part is what remains of the total after the fees of its receiving centres.
 UPDATE zelmor.ps_autoriza A
    SET A.valor_centro = ROUND(A.valor_total - (SELECT COALESCE(SUM(A.valor_total * T.taxa / (T.taxa + 100)), 0)

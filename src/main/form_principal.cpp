@@ -13,6 +13,7 @@
 #include "main/painel_registro.h"
 #include "details/form_detalhes.h"
 #include "printing/form_imprimir.h"
+#include "reports/form_relatorio.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -216,6 +217,7 @@ void FormPrincipal::ligaAcoes()
     connect(ui.PngBitBtnDesconectar, &QPushButton::clicked, this, &FormPrincipal::PngBitBtnDesconectarClick);
     connect(ui.PngBitBtnSair, &QPushButton::clicked, this, &FormPrincipal::PngBitBtnSairClick);
     connect(ui.PngBitBtnAutorizar, &QPushButton::clicked, this, &FormPrincipal::PngBitBtnAutorizarClick);
+    connect(ui.PngBitBtnRelatorio, &QPushButton::clicked, this, &FormPrincipal::PngBitBtnRelatorioClick);
     connect(ui.GroupBoxDados->PngBitBtnCancelar(), &QPushButton::clicked, this, &FormPrincipal::PngBitBtnCancelarClick);
     connect(ui.GroupBoxDados->PngBitBtnDetalhes(), &QPushButton::clicked, this,
             &FormPrincipal::PngBitBtnDetalhesClick);
@@ -256,6 +258,13 @@ void FormPrincipal::PngBitBtnAutorizarClick()
 {
     // A new dialog for every opening, gone when it closes.
     FormAutorizacao dialogo(m_dm, m_dialogs, m_sessao, this);
+    dialogo.exec();
+}
+
+void FormPrincipal::PngBitBtnRelatorioClick()
+{
+    // A new dialog for every opening, gone when it closes.
+    FormRelatorio dialogo(m_dm, m_dialogs, this);
     dialogo.exec();
 }
 

@@ -40,6 +40,7 @@ private:
     void PngBitBtnDesconectarClick();
     void PngBitBtnSairClick();
     void PngBitBtnAutorizarClick();
+    void PngBitBtnRelatorioClick();
     void PngBitBtnCancelarClick();
     void PngBitBtnDetalhesClick();
     void PngBitBtnImprimirClick();

@@ -91,7 +91,12 @@ void ReportPreview::setStatusTexts(const QString &generating, const QString &pri
 int ReportPreview::exec()
 {
     m_status->begin(m_generating, /*showNow=*/true);
-    const int result = QDialog::exec();
+    int result = 0;
+    {
+        // The operator works in the preview: no busy cursor of the handler that opened it.
+        OverrideCursorsLifted arrow;
+        result = QDialog::exec();
+    }
     m_status->end();
     return result;
 }

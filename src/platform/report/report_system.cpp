@@ -16,5 +16,8 @@ void ReportSystem::execute(const QString &layoutFile, const ReportRows &rows, co
     ReportRenderer renderer(ReportLayout::load(folder, layoutFile), rows, m_formatos, period);
     ReportPreview preview(std::move(renderer), previewTitle, m_dialogs, parent);
     preview.setStatusTexts(statusGenerating, statusPrinting);
-    preview.exec();
+    if (destination == Destination::PdfFile)
+        preview.savePdf(outputFile);
+    else
+        preview.exec();
 }

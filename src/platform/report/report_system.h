@@ -20,8 +20,14 @@ public:
     QString statusGenerating = QStringLiteral("Generating page %p");
     QString statusPrinting = QStringLiteral("Printing page %p");
 
+    // Where a report goes: the modal preview, or straight into a PDF file (outputFile) through the
+    // preview's own "Salvar PDF" path, with the same status window and no window to close.
+    enum class Destination { Preview, PdfFile };
+    Destination destination = Destination::Preview;
+    QString outputFile;
+
     // Throws AppError when the layout is missing or malformed, or does not fit the rows; nothing is
-    // shown then. period: any day of the report's month.
+    // shown then. Also when the PDF file cannot be written. period: any day of the report's month.
     void execute(const QString &layoutFile, const ReportRows &rows, const QDate &period, QWidget *parent = nullptr);
 
 private:

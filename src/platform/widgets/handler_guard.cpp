@@ -16,6 +16,20 @@ BusyCursor::~BusyCursor()
     QApplication::restoreOverrideCursor();
 }
 
+OverrideCursorsLifted::OverrideCursorsLifted()
+{
+    while (const QCursor *cursor = QApplication::overrideCursor()) {
+        m_lifted.prepend(*cursor);
+        QApplication::restoreOverrideCursor();
+    }
+}
+
+OverrideCursorsLifted::~OverrideCursorsLifted()
+{
+    for (const QCursor &cursor : std::as_const(m_lifted))
+        QApplication::setOverrideCursor(cursor);
+}
+
 bool Guarded(DialogService &dialogs, const std::function<void()> &handler)
 {
     std::optional<BusyCursor> busy(std::in_place);

@@ -1,5 +1,7 @@
 #include "platform/widgets/message_box_dialogs.h"
 
+#include "platform/widgets/handler_guard.h"
+
 #include <QApplication>
 #include <QCursor>
 #include <QList>
@@ -8,29 +10,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// Takes every override cursor off the application's stack and puts them back, in order, on
-// leaving the scope.
-class OverrideCursorsLifted {
-public:
-    OverrideCursorsLifted()
-    {
-        while (const QCursor *cursor = QApplication::overrideCursor()) {
-            m_lifted.prepend(*cursor);
-            QApplication::restoreOverrideCursor();
-        }
-    }
-    ~OverrideCursorsLifted()
-    {
-        for (const QCursor &cursor : std::as_const(m_lifted))
-            QApplication::setOverrideCursor(cursor);
-    }
-    OverrideCursorsLifted(const OverrideCursorsLifted &) = delete;
-    OverrideCursorsLifted &operator=(const OverrideCursorsLifted &) = delete;
-
-private:
-    QList<QCursor> m_lifted;  // bottom of the stack first
-};
 
 QMessageBox::StandardButton showBox(QMessageBox::Icon icon, const QString &title, const QString &text,
                                     QMessageBox::StandardButtons buttons)

@@ -1,0 +1,273 @@
+#include "reports/form_relatorio.h"
+
+#include "data/dm_dados.h"
+#include "platform/widgets/colors.h"
+#include "platform/widgets/elided_label.h"
+#include "platform/widgets/handler_guard.h"
+#include "platform/widgets/icon_button.h"
+
+#include <QComboBox>
+#include <QFrame>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QRadioButton>
+#include <QScreen>
+#include <QSignalBlocker>
+#include <QTimer>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QFrame *painel(const QString &name, QFrame::Shadow shadow, int cor, QWidget *parent)
+{
+    auto *frame = new QFrame(parent);
+    frame->setObjectName(name);
+    frame->setFrameStyle(QFrame::Panel | shadow);
+    frame->setAutoFillBackground(true);
+    QPalette p = frame->palette();
+    p.setColor(QPalette::Window, CorArmazenada(cor));
+    frame->setPalette(p);
+    return frame;
+}
+
+void pintaLegenda(QWidget *widget)
+{
+    QPalette p = widget->palette();
+    p.setColor(QPalette::WindowText, CorArmazenada(Cores::Legenda));
+    widget->setPalette(p);
+}
+
+QLabel *rotulo(const QString &name, const QString &text, QWidget *parent)
+{
+    auto *label = new ElidedLabel(text, parent);
+    label->setObjectName(name);
+    pintaLegenda(label);
+    return label;
+}
+
+QRadioButton *radio(const QString &name, const QString &text, QWidget *parent)
+{
+    auto *button = new QRadioButton(text, parent);
+    button->setObjectName(name);
+    button->setEnabled(false);
+    pintaLegenda(button);
+    return button;
+}
+
+QComboBox *combo(const QString &name, const QStringList &items, bool negrito, int largura, QWidget *parent)
+{
+    auto *box = new QComboBox(parent);
+    box->setObjectName(name);
+    box->setEditable(true);
+    box->setInsertPolicy(QComboBox::NoInsert);
+    box->addItems(items);
+    box->setFixedWidth(largura);
+    QPalette p = box->palette();
+    p.setColor(QPalette::Base, CorArmazenada(Cores::FundoExterno));
+    p.setColor(QPalette::Text, CorArmazenada(Cores::TextoValor));
+    box->setPalette(p);
+    QFont f = box->font();
+    f.setBold(negrito);
+    box->setFont(f);
+    return box;
+}
+
+// The box's text, set only when it differs, so that rendering never moves the operator's cursor.
+void poeTexto(QComboBox *box, const QString &texto)
+{
+    if (box->currentText() != texto)
+        box->setCurrentText(texto);
+}
+
+} // namespace
+
+struct FormRelatorio::Ui {
+    QComboBox *ComboBoxMes = nullptr;
+    QComboBox *ComboBoxTipo = nullptr;
+    QRadioButton *RadioButtonUnidade = nullptr;
+    QRadioButton *RadioButtonCentro = nullptr;
+    QComboBox *ComboBoxOpcoes = nullptr;
+    IconButton *PngBitBtnGerar = nullptr;
+    IconButton *PngBitBtnVoltar = nullptr;
+
+    QGroupBox *criaGrupo(QWidget *parent);
+};
+
+QGroupBox *FormRelatorio::Ui::criaGrupo(QWidget *parent)
+{
+    auto *grupo = new QGroupBox(u"Relatórios"_s, parent);
+    grupo->setObjectName(u"GroupBoxRelatorio"_s);
+    QFont negrito(u"Tahoma"_s, 8);
+    negrito.setBold(true);
+    grupo->setFont(negrito);
+    grupo->setStyleSheet(u"QGroupBox#GroupBoxRelatorio { color: %1; }"_s.arg(CorArmazenada(Cores::Legenda).name()));
+
+    ComboBoxMes = combo(u"ComboBoxMes"_s,
+                        {u"Janeiro"_s, u"Fevereiro"_s, u"Março"_s, u"Abril"_s, u"Maio"_s, u"Junho"_s, u"Julho"_s,
+                         u"Agosto"_s, u"Setembro"_s, u"Outubro"_s, u"Novembro"_s, u"Dezembro"_s},
+                        false, 145, grupo);
+    ComboBoxMes->setCurrentIndex(-1);
+    ComboBoxTipo = combo(u"ComboBoxTipo"_s, {Relatorio::tipoTotal, Relatorio::tipoComOpcoes}, true, 145, grupo);
+    ComboBoxTipo->setCurrentIndex(0);
+    RadioButtonUnidade = radio(u"RadioButtonUnidade"_s, u"Unidade Concentradora"_s, grupo);
+    RadioButtonCentro = radio(u"RadioButtonCentro"_s, u"Centro Produtivo"_s, grupo);
+    ComboBoxOpcoes = combo(u"ComboBoxOpcoes"_s, {}, true, 169, grupo);
+    ComboBoxOpcoes->setEnabled(false);
+
+    PngBitBtnGerar = new IconButton(u"Gerar"_s, u"confirmar"_s, IconButton::GlyphSize::Medium, grupo);
+    PngBitBtnGerar->setObjectName(u"PngBitBtnGerar"_s);
+    PngBitBtnGerar->setFixedSize(94, 34);
+    PngBitBtnVoltar = new IconButton(u"Voltar"_s, u"voltar"_s, IconButton::GlyphSize::Small, grupo);
+    PngBitBtnVoltar->setObjectName(u"PngBitBtnVoltar"_s);
+    PngBitBtnVoltar->setFixedSize(94, 34);
+
+    auto *campos = new QGridLayout;
+    campos->setVerticalSpacing(5);
+    campos->addWidget(rotulo(u"LabelMes"_s, u"Selecione o mês"_s, grupo), 0, 0);
+    campos->addWidget(ComboBoxMes, 0, 1, Qt::AlignRight);
+    campos->addWidget(rotulo(u"LabelTipoRelatorio"_s, u"Tipo de Relatório"_s, grupo), 1, 0);
+    campos->addWidget(ComboBoxTipo, 1, 1, Qt::AlignRight);
+    campos->setColumnStretch(0, 1);
+
+    auto *radios = new QHBoxLayout;
+    radios->addWidget(RadioButtonUnidade);
+    radios->addStretch(1);
+    radios->addWidget(RadioButtonCentro);
+
+    auto *botoes = new QHBoxLayout;
+    botoes->addStretch(1);
+    botoes->addWidget(PngBitBtnGerar);
+    botoes->addWidget(PngBitBtnVoltar);
+    botoes->addStretch(1);
+
+    auto *layout = new QVBoxLayout(grupo);
+    layout->setContentsMargins(10, 16, 10, 6);
+    layout->setSpacing(5);
+    layout->addLayout(campos);
+    layout->addLayout(radios);
+    layout->addWidget(ComboBoxOpcoes, 0, Qt::AlignHCenter);
+    layout->addStretch(1);
+    layout->addLayout(botoes);
+    return grupo;
+}
+
+FormRelatorio::FormRelatorio(DMDados &dm, DialogService &dialogs, QWidget *parent)
+    : QDialog(parent),
+      m_dialogs(dialogs),
+      m_system(dialogs, dm.formatos()),
+      m_project(m_system, this),
+      m_relatorio(dm, dialogs, m_project),
+      m_ui(std::make_unique<Ui>())
+{
+    setObjectName(u"FormRelatorio"_s);
+    setWindowTitle(u"Relatórios"_s);
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowMinimizeButtonHint
+                   | Qt::WindowCloseButtonHint);
+    setFont(QFont(u"Tahoma"_s, 8));
+    setModal(true);
+
+    QFrame *fora = painel(u"PanelPrincipal"_s, QFrame::Sunken, Cores::FundoExterno, this);
+    fora->setLineWidth(2);
+    QFrame *campos = painel(u"PanelCampos"_s, QFrame::Raised, Cores::PainelInterno, fora);
+    auto *dentro = new QVBoxLayout(campos);
+    dentro->setContentsMargins(8, 6, 8, 8);
+    dentro->addWidget(m_ui->criaGrupo(campos));
+    auto *meio = new QVBoxLayout(fora);
+    meio->setContentsMargins(6, 6, 6, 6);
+    meio->addWidget(campos);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(fora);
+    setFixedSize(376, 205);
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+
+    Ui &ui = *m_ui;
+    setTabOrder(ui.ComboBoxMes, ui.ComboBoxTipo);
+    setTabOrder(ui.ComboBoxTipo, ui.RadioButtonUnidade);
+    setTabOrder(ui.RadioButtonUnidade, ui.RadioButtonCentro);
+    setTabOrder(ui.RadioButtonCentro, ui.ComboBoxOpcoes);
+    setTabOrder(ui.ComboBoxOpcoes, ui.PngBitBtnGerar);
+    setTabOrder(ui.PngBitBtnGerar, ui.PngBitBtnVoltar);
+
+    // Typing and choosing both change a box's text; the logic follows every change.
+    connect(ui.ComboBoxMes, &QComboBox::editTextChanged, &m_relatorio, &Relatorio::ComboBoxMesChange);
+    connect(ui.ComboBoxTipo, &QComboBox::editTextChanged, &m_relatorio, &Relatorio::ComboBoxTipoChange);
+    connect(ui.ComboBoxOpcoes, &QComboBox::editTextChanged, &m_relatorio, &Relatorio::ComboBoxOpcoesChange);
+    connect(ui.RadioButtonCentro, &QRadioButton::toggled, this, &FormRelatorio::RadioButtonCentroClick);
+    connect(ui.RadioButtonUnidade, &QRadioButton::toggled, this, &FormRelatorio::RadioButtonUnidadeClick);
+    connect(ui.PngBitBtnGerar, &QPushButton::clicked, this, &FormRelatorio::PngBitBtnGerarClick);
+    connect(ui.PngBitBtnVoltar, &QPushButton::clicked, this, &QDialog::reject);
+    connect(&m_relatorio, &Relatorio::estadoMudou, this, &FormRelatorio::aplicaEstado);
+    connect(&m_relatorio, &Relatorio::fechar, this, &QDialog::accept);
+    aplicaEstado();
+}
+
+FormRelatorio::~FormRelatorio() = default;
+
+void FormRelatorio::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (m_mostrada)
+        return;
+    m_mostrada = true;
+    FormShow();
+}
+
+void FormRelatorio::FormShow()
+{
+    Guarded(m_dialogs, [this] { m_relatorio.FormShow(); });
+}
+
+void FormRelatorio::RadioButtonCentroClick(bool checked)
+{
+    if (checked)
+        Guarded(m_dialogs, [this] { m_relatorio.RadioButtonCentroClick(); });
+}
+
+void FormRelatorio::RadioButtonUnidadeClick(bool checked)
+{
+    if (checked)
+        Guarded(m_dialogs, [this] { m_relatorio.RadioButtonUnidadeClick(); });
+}
+
+void FormRelatorio::PngBitBtnGerarClick()
+{
+    Guarded(m_dialogs, [this] { m_relatorio.PngBitBtnGerarClick(); });
+}
+
+void FormRelatorio::aplicaEstado()
+{
+    const EstadoRelatorio &e = m_relatorio.estado();
+    Ui &ui = *m_ui;
+    // Rendering is not the operator's doing: the controls' own signals stay quiet meanwhile.
+    const QSignalBlocker mes(ui.ComboBoxMes);
+    const QSignalBlocker tipo(ui.ComboBoxTipo);
+    const QSignalBlocker opcoes(ui.ComboBoxOpcoes);
+    const QSignalBlocker unidade(ui.RadioButtonUnidade);
+    const QSignalBlocker centro(ui.RadioButtonCentro);
+
+    poeTexto(ui.ComboBoxMes, e.mes);
+    poeTexto(ui.ComboBoxTipo, e.tipo);
+    ui.RadioButtonUnidade->setEnabled(e.opcoesDoTipo);
+    ui.RadioButtonCentro->setEnabled(e.opcoesDoTipo);
+    // One of the two, once checked, stays checked: checking one unchecks the other.
+    if (e.unidade)
+        ui.RadioButtonUnidade->setChecked(true);
+    if (e.centro)
+        ui.RadioButtonCentro->setChecked(true);
+    ui.ComboBoxOpcoes->setEnabled(e.opcoesHabilitadas);
+    QStringList itens;
+    for (int i = 0; i < ui.ComboBoxOpcoes->count(); ++i)
+        itens << ui.ComboBoxOpcoes->itemText(i);
+    if (itens != e.opcoes.itens) {
+        ui.ComboBoxOpcoes->clear();
+        ui.ComboBoxOpcoes->addItems(e.opcoes.itens);
+    }
+    poeTexto(ui.ComboBoxOpcoes, e.opcoes.texto);
+}

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "platform/report/report_project.h"
+#include "platform/report/report_system.h"
+#include "reports/relatorio.h"
+
+#include <QDialog>
+#include <memory>
+
+class DialogService;
+class DMDados;
+
+// "Relatórios": the modal dialog that chooses and produces the monthly reports. It renders what
+// Relatorio publishes and forwards the operator's choices to it; its widgets are private and carry
+// the object names of the operators' manuals ("ComboBoxMes", "RadioButtonCentro", "PngBitBtnGerar",
+// ...). It holds the report engine its reports run on (RvSystemRelatorio, RvProjectRelatorio).
+// Created for each opening and destroyed when it closes.
+class FormRelatorio : public QDialog {
+    Q_OBJECT
+
+public:
+    FormRelatorio(DMDados &dm, DialogService &dialogs, QWidget *parent = nullptr);
+    ~FormRelatorio() override;
+
+    Relatorio &relatorio() { return m_relatorio; }
+    // The output settings of the reports (preview title, status texts, destination).
+    ReportSystem &RvSystemRelatorio() { return m_system; }
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    struct Ui;
+
+    void aplicaEstado();
+    void FormShow();
+    void RadioButtonCentroClick(bool checked);
+    void RadioButtonUnidadeClick(bool checked);
+    void PngBitBtnGerarClick();
+
+    DialogService &m_dialogs;
+    ReportSystem m_system;
+    ReportProject m_project;
+    Relatorio m_relatorio;
+    std::unique_ptr<Ui> m_ui;
+    bool m_mostrada = false;
+};

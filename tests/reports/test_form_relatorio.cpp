@@ -1,0 +1,346 @@
+#include "data/datas.h"
+#include "data/dm_dados.h"
+#include "fixture.h"
+#include "main/form_principal.h"
+#include "platform/widgets/icon_button.h"
+#include "reports/form_relatorio.h"
+#include "scripted_dialogs.h"
+#include "test_database.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <map>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Output of one of poppler-utils' tools on a file.
+QString poppler(const QString &tool, const QStringList &arguments)
+{
+    QProcess p;
+    p.start(tool, arguments);
+    if (!p.waitForStarted(10000)) {
+        ADD_FAILURE() << tool.toStdString() << " (poppler-utils) is missing: run scripts/install-deps.sh";
+        return {};
+    }
+    p.waitForFinished(60000);
+    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// The text of each page of a PDF file, laid out as printed.
+QStringList pdfPages(const QString &path)
+{
+    QStringList pages = poppler(u"pdftotext"_s, {u"-layout"_s, path, u"-"_s}).split(u'\f');
+    if (!pages.isEmpty() && pages.last().trimmed().isEmpty())
+        pages.removeLast();
+    return pages;
+}
+
+QString pdfCreator(const QString &path)
+{
+    const auto m = QRegularExpression(u"^Creator:\\s*(.*)$"_s, QRegularExpression::MultilineOption)
+                       .match(poppler(u"pdfinfo"_s, {path}));
+    return m.hasMatch() ? m.captured(1).trimmed() : QString();
+}
+
+// Runs the process in another working directory for as long as it lives.
+class WorkingDirectory {
+public:
+    explicit WorkingDirectory(const QString &path) : m_previous(QDir::currentPath()) { QDir::setCurrent(path); }
+    ~WorkingDirectory() { QDir::setCurrent(m_previous); }
+    WorkingDirectory(const WorkingDirectory &) = delete;
+    WorkingDirectory &operator=(const WorkingDirectory &) = delete;
+
+private:
+    QString m_previous;
+};
+
+// A money text as a pattern that matches it in pdftotext's output, where a no-break space comes
+// out as a plain one.
+QString dinheiroImpresso(QString dinheiro)
+{
+    dinheiro.replace(QChar(0x00A0), u' ');
+    return QRegularExpression::escape(dinheiro).replace(u"\\ "_s, u"\\s+"_s);
+}
+
+constexpr int pedidosDoMes = 150;
+
+// The reports' unit with 150 settled requests of the current month, "R-0001" to "R-0150", worth
+// 1.25 × their number, spread over LMC, LGE, NTI (all under ENG) and CIT; the dialog's reports go
+// into PDF files, with the shipped layouts.
+class JanelaRelatorio : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        db.exec(FixtureText(u"pedidos.sql"_s));
+        db.exec(FixtureText(u"relatorio.sql"_s));
+        db.exec(u"DELETE FROM zelmor.ps_autoriza; "
+                u"INSERT INTO zelmor.ps_autoriza (ID_autorizacao, numero_autorizacao, data, ID_pessoa, ID_centrodespesa, "
+                u"valor_centro, baixa) SELECT 5000 + seq, CONCAT('R-', LPAD(seq, 4, '0')), "
+                u"CAST(DATE_FORMAT(NOW(), '%Y-%m-01 09:00:00') AS DATETIME) + INTERVAL (seq % 28) DAY, "
+                u"IF(seq % 2, 10, 11), ELT(1 + seq % 4, 3, 4, 5, 7), seq * 1.25, 'S' FROM seq_1_to_150; "
+                u"INSERT INTO zelmor.ps_autoriza (ID_autorizacao, numero_autorizacao, data, ID_centrodespesa, "
+                u"valor_centro, baixa) VALUES (6000, 'NAO-BAIXADA', NOW(), 3, 1000, 'N');"_s);
+        TestDatabase::writeServicosIni(dir.path());
+        dm.DataModuleCreate(dir.path());
+        dm.ZConnectionMySQL().configure(dm.conexaoPrincipal());
+        dm.ZConnectionMySQL().open();
+    }
+
+    template <typename T>
+    T *child(QWidget &w, const char *name)
+    {
+        T *widget = w.findChild<T *>(QString::fromLatin1(name));
+        EXPECT_NE(widget, nullptr) << name;
+        return widget;
+    }
+
+    // A dialog whose reports go into the PDF file pdf.
+    std::unique_ptr<FormRelatorio> abre(const QString &pdf)
+    {
+        auto form = std::make_unique<FormRelatorio>(dm, dialogs);
+        form->RvSystemRelatorio().destination = ReportSystem::Destination::PdfFile;
+        form->RvSystemRelatorio().outputFile = pdf;
+        form->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+        return form;
+    }
+
+    void escolheOpcao(FormRelatorio &form, const char *radio, const QString &opcao)
+    {
+        child<QComboBox>(form, "ComboBoxTipo")->setCurrentIndex(1);  // "Com Opções"
+        auto *botao = child<QRadioButton>(form, radio);
+        ASSERT_TRUE(botao->isEnabled());
+        QTest::mouseClick(botao, Qt::LeftButton, {}, QPoint(6, botao->height() / 2));
+        ASSERT_TRUE(botao->isChecked());
+        child<QComboBox>(form, "ComboBoxOpcoes")->setCurrentText(opcao);
+    }
+
+    QString mesAtual() const
+    {
+        const QDate hoje = QDate::currentDate();
+        return NomeMes(hoje) + u" de "_s + AnoData(hoje);
+    }
+
+    TestDatabase db;
+    QTemporaryDir dir;
+    ScriptedDialogs dialogs;
+    DMDados dm{dialogs};
+    WorkingDirectory layouts{QStringLiteral(SERVICO_SOURCE_DIR "/layouts")};
+};
+
+} // namespace
+
+TEST_F(JanelaRelatorio, OpensOnTheCurrentMonthAndOffersTheOptionsOnlyWithComOpcoes)
+{
+    const auto form = abre(dir.filePath(u"nada.pdf"_s));
+    EXPECT_EQ(form->windowTitle(), u"Relatórios"_s);
+    EXPECT_EQ(form->size(), QSize(376, 205));
+    auto *mes = child<QComboBox>(*form, "ComboBoxMes");
+    auto *tipo = child<QComboBox>(*form, "ComboBoxTipo");
+    auto *unidade = child<QRadioButton>(*form, "RadioButtonUnidade");
+    auto *centro = child<QRadioButton>(*form, "RadioButtonCentro");
+    auto *opcoes = child<QComboBox>(*form, "ComboBoxOpcoes");
+    EXPECT_EQ(mes->currentText(), NomeMes(QDate::currentDate()));
+    EXPECT_EQ(mes->count(), 12);
+    EXPECT_EQ(tipo->currentText(), u"Total"_s);
+    EXPECT_FALSE(unidade->isEnabled() || centro->isEnabled() || unidade->isChecked() || centro->isChecked());
+    EXPECT_FALSE(opcoes->isEnabled());
+    EXPECT_EQ(opcoes->count(), 0);
+    EXPECT_EQ(child<QLabel>(*form, "LabelMes")->text(), u"Selecione o mês"_s);
+    EXPECT_EQ(child<QLabel>(*form, "LabelTipoRelatorio")->text(), u"Tipo de Relatório"_s);
+
+    // Typing the type counts as choosing it.
+    tipo->setFocus();
+    tipo->lineEdit()->selectAll();
+    tipo->lineEdit()->insert(u"Com Opções"_s);  // as typed (keyClicks takes ASCII only)
+    EXPECT_TRUE(unidade->isEnabled() && centro->isEnabled());
+    QTest::mouseClick(centro, Qt::LeftButton, {}, QPoint(6, centro->height() / 2));
+    EXPECT_TRUE(opcoes->isEnabled());
+    EXPECT_EQ(opcoes->currentText(), u"CIT"_s) << "the first productive centre, at once";
+    EXPECT_EQ(opcoes->count(), 6);
+
+    // A month typed by the operator survives the options changing.
+    mes->lineEdit()->selectAll();
+    QTest::keyClicks(mes->lineEdit(), u"Junho"_s);
+    tipo->setCurrentIndex(0);
+    EXPECT_FALSE(centro->isEnabled());
+    EXPECT_TRUE(centro->isChecked()) << "disabled, still checked";
+    EXPECT_EQ(mes->currentText(), u"Junho"_s);
+    EXPECT_EQ(form->relatorio().estado().mes, u"Junho"_s);
+
+    QTest::mouseClick(child<IconButton>(*form, "PngBitBtnVoltar"), Qt::LeftButton);
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_TRUE(dialogs.shown().isEmpty()) << dialogs.texts().join(u'\n').toStdString();
+}
+
+// The monthly report of several pages, as the operator would save it from the preview.
+TEST_F(JanelaRelatorio, TotalGivesTheMonthlyReportWithHeadingsOnEveryPageAndEveryRowOnce)
+{
+    const QString pdf = dir.filePath(u"mensal.pdf"_s);
+    const auto form = abre(pdf);
+    QTest::mouseClick(child<IconButton>(*form, "PngBitBtnGerar"), Qt::LeftButton);
+    ASSERT_TRUE(dialogs.shown().isEmpty()) << dialogs.texts().join(u'\n').toStdString();
+    EXPECT_FALSE(form->isVisible()) << "the dialog closes after the report";
+    EXPECT_EQ(pdfCreator(pdf), u"Preview - Relatório Mensal"_s);
+
+    const QStringList pages = pdfPages(pdf);
+    ASSERT_GE(pages.size(), 3);
+    const int total = static_cast<int>(pages.size());
+    std::map<QString, int> vistas;
+    static const QRegularExpression numero(u"\\bR-\\d{4}\\b"_s);
+    for (int p = 0; p < total; ++p) {
+        SCOPED_TRACE(p + 1);
+        const QString &page = pages.at(p);
+        for (const QString &sempre : {u"Relatório Mensal de Prestação de Serviços"_s, mesAtual(), u"Autorização"_s,
+                                      u"Data"_s, u"Responsável"_s, u"Centro"_s, u"Valor"_s})
+            EXPECT_TRUE(page.contains(sempre)) << sempre.toStdString();
+        EXPECT_TRUE(page.contains(u"Página %1 de %2"_s.arg(p + 1).arg(total)));
+        EXPECT_EQ(page.contains(u"Total do mês:"_s), p == total - 1);
+        auto it = numero.globalMatch(page);
+        while (it.hasNext())
+            ++vistas[it.next().captured()];
+    }
+    EXPECT_EQ(vistas.size(), static_cast<size_t>(pedidosDoMes));
+    for (const auto &[n, vezes] : vistas)
+        EXPECT_EQ(vezes, 1) << n.toStdString();
+    EXPECT_FALSE(pages.join(u'\n').contains(u"NAO-BAIXADA"_s));
+    EXPECT_TRUE(pages.join(u'\n').contains(u"Maria D'Ávila \"Mariinha\""_s));
+
+    // 1.25 × (1 + 2 + ... + 150)
+    const QString &last = pages.last();
+    EXPECT_TRUE(last.contains(QRegularExpression(u"Total do mês:\\s+"_s + dinheiroImpresso(dm.formatos().dinheiro(14156.25)))))
+        << last.toStdString();
+    EXPECT_TRUE(last.contains(QRegularExpression(u"Autorizações no mês:\\s+150\\b"_s))) << last.toStdString();
+}
+
+TEST_F(JanelaRelatorio, CentreAndUnitReportsShowTheirChoiceAndItsSums)
+{
+    // Sums of the current month's requests per centre, in cents: seq % 4 picks LMC, LGE, NTI, CIT.
+    std::map<QString, qint64> centavos;
+    const QString siglas[] = {u"LMC"_s, u"LGE"_s, u"NTI"_s, u"CIT"_s};
+    for (int seq = 1; seq <= pedidosDoMes; ++seq)
+        centavos[siglas[seq % 4]] += seq * 125;
+    const auto dinheiro = [this](qint64 c) { return dm.formatos().dinheiro(static_cast<double>(c) / 100.0); };
+
+    const QString pdfCentro = dir.filePath(u"centro.pdf"_s);
+    {
+        const auto form = abre(pdfCentro);
+        escolheOpcao(*form, "RadioButtonCentro", u"LGE"_s);
+        QTest::mouseClick(child<IconButton>(*form, "PngBitBtnGerar"), Qt::LeftButton);
+        ASSERT_TRUE(dialogs.shown().isEmpty()) << dialogs.texts().join(u'\n').toStdString();
+        EXPECT_FALSE(form->isVisible());
+    }
+    EXPECT_EQ(pdfCreator(pdfCentro), u"Preview - Relatório Mensal por Centro Produtivo"_s);
+    const QString centro = pdfPages(pdfCentro).join(u'\n');
+    EXPECT_TRUE(centro.contains(u"Relatório Mensal por Centro Produtivo"_s));
+    EXPECT_TRUE(centro.contains(u"LGE - Laboratório de Geotecnia"_s));
+    EXPECT_TRUE(centro.contains(u"R-0001"_s));
+    EXPECT_FALSE(centro.contains(u"R-0004"_s)) << "LMC's";
+    EXPECT_TRUE(centro.contains(QRegularExpression(u"Total do centro no mês:\\s+"_s
+                                                   + dinheiroImpresso(dinheiro(centavos[u"LGE"_s])))))
+        << centro.toStdString();
+
+    const QString pdfUnidade = dir.filePath(u"unidade.pdf"_s);
+    {
+        const auto form = abre(pdfUnidade);
+        escolheOpcao(*form, "RadioButtonUnidade", u"ENG"_s);
+        QTest::mouseClick(child<IconButton>(*form, "PngBitBtnGerar"), Qt::LeftButton);
+        ASSERT_TRUE(dialogs.shown().isEmpty()) << dialogs.texts().join(u'\n').toStdString();
+    }
+    EXPECT_EQ(pdfCreator(pdfUnidade), u"Preview - Relatório Mensal por Unidade Concentradora"_s);
+    const QStringList paginas = pdfPages(pdfUnidade);
+    ASSERT_EQ(paginas.size(), 1);
+    const QString unidade = paginas.first();
+    EXPECT_TRUE(unidade.contains(u"ENG - Escola de Engenharia"_s));
+    EXPECT_TRUE(unidade.contains(u"Página 1 de 1"_s));
+    // One line per centre under ENG, in Sigla order, each with its sum; CIT is another unit's.
+    const QStringList ordem = {u"LGE"_s, u"LMC"_s, u"NTI"_s};
+    qsizetype antes = -1;
+    for (const QString &sigla : ordem) {
+        const auto m = QRegularExpression(u"^\\s*"_s + sigla + u"\\s+.*\\s"_s
+                                              + dinheiroImpresso(dinheiro(centavos[sigla])) + u"\\s*$"_s,
+                                          QRegularExpression::MultilineOption)
+                           .match(unidade);
+        EXPECT_TRUE(m.hasMatch()) << sigla.toStdString() << "\n" << unidade.toStdString();
+        EXPECT_GT(m.capturedStart(), antes) << sigla.toStdString();
+        antes = m.capturedStart();
+    }
+    EXPECT_FALSE(unidade.contains(u"CIT"_s));
+    EXPECT_TRUE(unidade.contains(QRegularExpression(u"Centros com movimento:\\s+3\\b"_s)));
+    EXPECT_TRUE(unidade.contains(QRegularExpression(
+        u"Total da unidade no mês:\\s+"_s
+        + dinheiroImpresso(dinheiro(centavos[u"LGE"_s] + centavos[u"LMC"_s] + centavos[u"NTI"_s])))))
+        << unidade.toStdString();
+}
+
+TEST_F(JanelaRelatorio, AMissingLayoutIsNamedWithItsFullPathAndTheDialogStaysOpen)
+{
+    QTemporaryDir vazia;
+    WorkingDirectory semLayouts(vazia.path());
+    const QString pdf = dir.filePath(u"mensal.pdf"_s);
+    const auto form = abre(pdf);
+    QTest::mouseClick(child<IconButton>(*form, "PngBitBtnGerar"), Qt::LeftButton);
+    EXPECT_EQ(dialogs.texts(),
+              QStringList{u"O layout de relatório %1 não foi encontrado."_s.arg(
+                  QDir::toNativeSeparators(QDir::current().absoluteFilePath(u"mensal.rav"_s)))});
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(dm.ZMySQLQueryRelatorio().rowCount(), pedidosDoMes) << "the report query keeps its rows";
+    EXPECT_FALSE(QFile::exists(pdf));
+}
+
+// The main window's "Relatório" opens a new dialog on the current month, gone once it closes.
+TEST_F(JanelaRelatorio, RelatorioInTheMainWindowOpensTheDialog)
+{
+    dm.ZConnectionMySQL().close();
+    FormPrincipal window(dm, dialogs);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QTRY_VERIFY(!child<QLabel>(window, "StatusData")->text().isEmpty());
+    child<QComboBox>(window, "ComboBoxEmail")->setCurrentText(u"ana.lima@unidade.localhost"_s);
+    QTest::keyClicks(child<QLineEdit>(window, "EditSenha"), u"senha123"_s);
+    QTest::mouseClick(child<IconButton>(window, "PngBitBtnConectar"), Qt::LeftButton);
+    auto *relatorio = child<IconButton>(window, "PngBitBtnRelatorio");
+    QTRY_VERIFY(relatorio->isEnabled());
+    dialogs.clear();
+
+    for (int vez = 1; vez <= 2; ++vez) {
+        SCOPED_TRACE(vez);
+        QString nome, titulo, mes;
+        bool modal = false;
+        QTimer fecha;
+        QObject::connect(&fecha, &QTimer::timeout, [&] {
+            QWidget *janela = QApplication::activeModalWidget();
+            if (!janela || !janela->isVisible() || janela == &window)
+                return;
+            nome = janela->objectName();
+            titulo = janela->windowTitle();
+            modal = janela->isModal();
+            if (auto *box = janela->findChild<QComboBox *>(u"ComboBoxMes"_s))
+                mes = box->currentText();
+            janela->close();
+        });
+        fecha.start(10);
+        QTest::mouseClick(relatorio, Qt::LeftButton);
+        fecha.stop();
+        EXPECT_EQ(nome, u"FormRelatorio"_s);
+        EXPECT_EQ(titulo, u"Relatórios"_s);
+        EXPECT_TRUE(modal);
+        EXPECT_EQ(mes, NomeMes(QDate::currentDate()));
+        EXPECT_TRUE(window.findChildren<FormRelatorio *>().isEmpty()) << "destroyed when it closes";
+    }
+    EXPECT_TRUE(dialogs.shown().isEmpty()) << dialogs.texts().join(u'\n').toStdString();
+}
