@@ -10,6 +10,7 @@ packages=(
   mariadb-server mariadb-client
   dovecot-pop3d python3-aiosmtpd python3-pyftpdlib
   xvfb xauth fonts-dejavu-core fonts-wine procps poppler-utils
+  dpkg-dev desktop-file-utils
 )
 
 missing=()

@@ -1,3 +1,4 @@
+#include "app/linha_comando.h"
 #include "data/dm_dados.h"
 #include "main/form_principal.h"
 #include "platform/widgets/fonts.h"
@@ -8,6 +9,10 @@
 
 int main(int argc, char *argv[])
 {
+    // --help and --version are answered before any window or connection exists.
+    if (const std::optional<int> saida = RespondeLinhaComando(argc, argv))
+        return *saida;
+
     QApplication app(argc, argv);
     const QString titulo = QString::fromUtf8(SessaoPrincipal::titulo);
     // No application display name: on X11 it would be appended to every window caption.

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// The program's own command-line options, answered on the terminal before any window or
+// connection exists: --help (-h) prints the usage, --version (-v) the version. Anything else,
+// Qt's own options (-platform, -style, ...) among them, is left to QApplication and the program
+// starts as usual.
+struct LinhaComando {
+    enum class Acao { Executar, Ajuda, Versao };
+
+    Acao acao = Acao::Executar;
+    QString texto;  // what to print for Ajuda and Versao, ending in a line break
+
+    // `argumentos` as the program got them, the program's path first.
+    static LinhaComando interpreta(const QStringList &argumentos);
+};
+
+// Answers --help and --version on standard output. Returns the exit status when the program
+// must end there, nothing when it must start.
+std::optional<int> RespondeLinhaComando(int argc, char *argv[]);
