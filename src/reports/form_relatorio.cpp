@@ -3,37 +3,25 @@
 #include "data/dm_dados.h"
 #include "platform/widgets/colors.h"
 #include "platform/widgets/elided_label.h"
+#include "platform/widgets/first_show.h"
 #include "platform/widgets/handler_guard.h"
 #include "platform/widgets/icon_button.h"
+#include "platform/widgets/painted.h"
 
 #include <QComboBox>
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QRadioButton>
-#include <QScreen>
 #include <QSignalBlocker>
-#include <QTimer>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-QFrame *painel(const QString &name, QFrame::Shadow shadow, int cor, QWidget *parent)
-{
-    auto *frame = new QFrame(parent);
-    frame->setObjectName(name);
-    frame->setFrameStyle(QFrame::Panel | shadow);
-    frame->setAutoFillBackground(true);
-    QPalette p = frame->palette();
-    p.setColor(QPalette::Window, CorArmazenada(cor));
-    frame->setPalette(p);
-    return frame;
-}
 
 void pintaLegenda(QWidget *widget)
 {
@@ -164,6 +152,8 @@ FormRelatorio::FormRelatorio(DMDados &dm, DialogService &dialogs, QWidget *paren
       m_relatorio(dm, dialogs, m_project),
       m_ui(std::make_unique<Ui>())
 {
+    // Loaded at once when shown: the window has no message of its own to wait for.
+    new FirstShow(this, [this] { FormShow(); });
     setObjectName(u"FormRelatorio"_s);
     setWindowTitle(u"Relatórios"_s);
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowMinimizeButtonHint
@@ -171,9 +161,9 @@ FormRelatorio::FormRelatorio(DMDados &dm, DialogService &dialogs, QWidget *paren
     setFont(QFont(u"Tahoma"_s, 8));
     setModal(true);
 
-    QFrame *fora = painel(u"PanelPrincipal"_s, QFrame::Sunken, Cores::FundoExterno, this);
+    QFrame *fora = PainelPintado(u"PanelPrincipal"_s, Cores::FundoExterno, this, QFrame::Sunken);
     fora->setLineWidth(2);
-    QFrame *campos = painel(u"PanelCampos"_s, QFrame::Raised, Cores::PainelInterno, fora);
+    QFrame *campos = PainelPintado(u"PanelCampos"_s, Cores::PainelInterno, fora, QFrame::Raised);
     auto *dentro = new QVBoxLayout(campos);
     dentro->setContentsMargins(8, 6, 8, 8);
     dentro->addWidget(m_ui->criaGrupo(campos));
@@ -184,16 +174,11 @@ FormRelatorio::FormRelatorio(DMDados &dm, DialogService &dialogs, QWidget *paren
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(fora);
     setFixedSize(376, 205);
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    CentraNaTela(this);
 
     Ui &ui = *m_ui;
-    setTabOrder(ui.ComboBoxMes, ui.ComboBoxTipo);
-    setTabOrder(ui.ComboBoxTipo, ui.RadioButtonUnidade);
-    setTabOrder(ui.RadioButtonUnidade, ui.RadioButtonCentro);
-    setTabOrder(ui.RadioButtonCentro, ui.ComboBoxOpcoes);
-    setTabOrder(ui.ComboBoxOpcoes, ui.PngBitBtnGerar);
-    setTabOrder(ui.PngBitBtnGerar, ui.PngBitBtnVoltar);
+    OrdemDeTabulacao({ui.ComboBoxMes, ui.ComboBoxTipo, ui.RadioButtonUnidade, ui.RadioButtonCentro, ui.ComboBoxOpcoes,
+                      ui.PngBitBtnGerar, ui.PngBitBtnVoltar});
 
     // Typing and choosing both change a box's text; the logic follows every change.
     connect(ui.ComboBoxMes, &QComboBox::editTextChanged, &m_relatorio, &Relatorio::ComboBoxMesChange);
@@ -209,15 +194,6 @@ FormRelatorio::FormRelatorio(DMDados &dm, DialogService &dialogs, QWidget *paren
 }
 
 FormRelatorio::~FormRelatorio() = default;
-
-void FormRelatorio::showEvent(QShowEvent *event)
-{
-    QDialog::showEvent(event);
-    if (m_mostrada)
-        return;
-    m_mostrada = true;
-    FormShow();
-}
 
 void FormRelatorio::FormShow()
 {

@@ -26,8 +26,6 @@ public:
     // The output settings of the reports (preview title, status texts, destination).
     ReportSystem &RvSystemRelatorio() { return m_system; }
 
-protected:
-    void showEvent(QShowEvent *event) override;
 
 private:
     struct Ui;
@@ -43,5 +41,4 @@ private:
     ReportProject m_project;
     Relatorio m_relatorio;
     std::unique_ptr<Ui> m_ui;
-    bool m_mostrada = false;
 };
