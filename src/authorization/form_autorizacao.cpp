@@ -79,12 +79,8 @@ struct FormAutorizacao::Ui {
 QGroupBox *FormAutorizacao::Ui::criaGrupo(QWidget *parent)
 {
     auto *grupo = new QGroupBox(u"Dados da Autorização de Prestação de Serviço"_s, parent);
-    grupo->setObjectName(u"GroupBoxDados"_s);
+    PintaGrupo(grupo, u"GroupBoxDados"_s);
     grupo->setFixedSize(345, 393);
-    QFont negrito(u"Tahoma"_s, 8);
-    negrito.setBold(true);
-    grupo->setFont(negrito);
-    grupo->setStyleSheet(u"QGroupBox#GroupBoxDados { color: %1; }"_s.arg(CorArmazenada(Cores::Legenda).name()));
 
     auto *cabecalho = new QGridLayout;
     cabecalho->addWidget(RotuloPintado(u"LabelNumero"_s, u"Número"_s, Cores::Legenda, grupo), 0, 0);

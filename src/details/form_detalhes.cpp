@@ -17,12 +17,6 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
-
-
-} // namespace
-
 struct FormDetalhes::Ui {
     QLabel *LabelVerContratante = nullptr;
     QLabel *LabelVerNumero = nullptr;
@@ -51,9 +45,7 @@ struct FormDetalhes::Ui {
 QGroupBox *FormDetalhes::Ui::criaGrupo(QWidget *parent)
 {
     auto *grupo = new QGroupBox(parent);
-    grupo->setObjectName(u"GroupBoxDados"_s);
-    grupo->setFont(FonteNegrito());
-    grupo->setStyleSheet(u"QGroupBox#GroupBoxDados { color: %1; }"_s.arg(CorArmazenada(Cores::Legenda).name()));
+    PintaGrupo(grupo, u"GroupBoxDados"_s);
 
     auto *layout = new QVBoxLayout(grupo);
     layout->setContentsMargins(14, 12, 14, 10);

@@ -13,16 +13,10 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
-} // namespace
-
 PainelRegistro::PainelRegistro(QWidget *parent) : QGroupBox(u"Dados da Autorização"_s, parent)
 {
-    setObjectName(u"GroupBoxDados"_s);
+    PintaGrupo(this, u"GroupBoxDados"_s);
     setFixedSize(342, 392);
-    setFont(FonteNegrito());
-    setStyleSheet(u"QGroupBox#GroupBoxDados { color: %1; }"_s.arg(CorArmazenada(Cores::Legenda).name()));
 
     // Ten rows 30 pixels apart: caption, then value; the values of the first five rows start
     // 104 pixels from the left edge, the others 147.

@@ -17,11 +17,6 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
-
-} // namespace
-
 struct FormImprimir::Ui {
     DbNavigator *DBNavigatorDados = nullptr;
     DataGrid *DBGridDados = nullptr;
@@ -48,11 +43,7 @@ FormImprimir::FormImprimir(DMDados &dm, DialogService &dialogs, FormImpressao *i
     QFrame *dados = PainelPintado(u"PanelDados"_s, Cores::PainelInterno, fundo);
 
     auto *grupo = new QGroupBox(u"Selecione uma Autorização"_s, dados);
-    grupo->setObjectName(u"GroupBoxOpcoes"_s);
-    QFont negrito(u"Tahoma"_s, 8);
-    negrito.setBold(true);
-    grupo->setFont(negrito);
-    grupo->setStyleSheet(u"QGroupBox#GroupBoxOpcoes { color: %1; }"_s.arg(CorArmazenada(Cores::Legenda).name()));
+    PintaGrupo(grupo, u"GroupBoxOpcoes"_s);
 
     Ui &ui = *m_ui;
     ReadOnlyQuery &lista = dm.ZMySQLQueryAuxiliar();

@@ -22,7 +22,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-
 void pintaLegenda(QWidget *widget)
 {
     QPalette p = widget->palette();
@@ -89,11 +88,7 @@ struct FormRelatorio::Ui {
 QGroupBox *FormRelatorio::Ui::criaGrupo(QWidget *parent)
 {
     auto *grupo = new QGroupBox(u"Relatórios"_s, parent);
-    grupo->setObjectName(u"GroupBoxRelatorio"_s);
-    QFont negrito(u"Tahoma"_s, 8);
-    negrito.setBold(true);
-    grupo->setFont(negrito);
-    grupo->setStyleSheet(u"QGroupBox#GroupBoxRelatorio { color: %1; }"_s.arg(CorArmazenada(Cores::Legenda).name()));
+    PintaGrupo(grupo, u"GroupBoxRelatorio"_s);
 
     ComboBoxMes = combo(u"ComboBoxMes"_s,
                         {u"Janeiro"_s, u"Fevereiro"_s, u"Março"_s, u"Abril"_s, u"Maio"_s, u"Junho"_s, u"Julho"_s,

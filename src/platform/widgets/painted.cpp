@@ -3,6 +3,7 @@
 #include "platform/widgets/colors.h"
 #include "platform/widgets/elided_label.h"
 
+#include <QGroupBox>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
@@ -65,4 +66,11 @@ void OrdemDeTabulacao(std::initializer_list<QWidget *> widgets)
             QWidget::setTabOrder(previous, w);
         previous = w;
     }
+}
+
+void PintaGrupo(QGroupBox *grupo, const QString &name)
+{
+    grupo->setObjectName(name);
+    grupo->setFont(FonteNegrito());
+    grupo->setStyleSheet(u"QGroupBox#%1 { color: %2; }"_s.arg(name, CorArmazenada(Cores::Legenda).name()));
 }

@@ -6,6 +6,7 @@
 
 #include <initializer_list>
 
+class QGroupBox;
 class QLabel;
 class QWidget;
 
@@ -17,6 +18,9 @@ QFrame *PainelPintado(const QString &name, int cor, QWidget *parent, QFrame::Sha
 // A one-line label in a colour, bold Tahoma of the given size: cut with "…" and shown whole in a
 // tooltip when it does not fit.
 QLabel *RotuloPintado(const QString &name, const QString &text, int cor, QWidget *parent, int pontos = 8);
+
+// A group box named `name` with a bold caption in amber; the controls inside take its bold font.
+void PintaGrupo(QGroupBox *grupo, const QString &name);
 
 // An input box (edit or combo box) on greyish blue with bold pale-yellow text.
 void PintaCaixa(QWidget *box);
