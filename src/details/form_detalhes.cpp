@@ -172,8 +172,7 @@ FormDetalhes::FormDetalhes(DMDados &dm, DialogService &dialogs, QWidget *parent)
     setModal(true);
     setFont(QFont(u"Tahoma"_s, 8));
 
-    QFrame *fundo = PainelPintado(u"PanelFundo"_s, Cores::FundoExterno, this);
-    fundo->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    QFrame *fundo = PainelPintado(u"PanelFundo"_s, Cores::FundoExterno, this, QFrame::Sunken);
     fundo->setLineWidth(2);
     QFrame *campos = PainelPintado(u"PanelCampos"_s, Cores::PainelInterno, fundo);
     auto *camposLayout = new QVBoxLayout(campos);

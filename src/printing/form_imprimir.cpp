@@ -37,8 +37,7 @@ FormImprimir::FormImprimir(DMDados &dm, DialogService &dialogs, FormImpressao *i
     setModal(true);
     setFont(QFont(u"Tahoma"_s, 8));
 
-    QFrame *fundo = PainelPintado(u"PanelFundos"_s, Cores::FundoExterno, this);
-    fundo->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    QFrame *fundo = PainelPintado(u"PanelFundos"_s, Cores::FundoExterno, this, QFrame::Sunken);
     fundo->setLineWidth(2);
     QFrame *dados = PainelPintado(u"PanelDados"_s, Cores::PainelInterno, fundo);
 

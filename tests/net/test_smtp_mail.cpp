@@ -1,14 +1,12 @@
 #include "loopback_peer.h"
 #include "platform/net/smtp_mail.h"
 #include "qt_printers.h"
+#include "received_mail.h"
 
 #include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QTcpServer>
 #include <functional>
 #include <optional>
@@ -57,57 +55,6 @@ MailMessage confirmation()
         u"http://127.0.0.1:26404/zelmor/prestacao/imprimir.php?id=42"_s,
     };
     return m;
-}
-
-// What arrived: the envelope the peer recorded, the message's bytes, and the message as
-// Python's own mail parser reads it (an independent decoder of the headers and the body).
-struct Arrived {
-    QJsonObject envelope;
-    QByteArray raw;
-    QJsonObject parsed;
-};
-
-const char parser[] = R"PY(
-import datetime, email, email.policy, json, sys
-with open(sys.argv[1], 'rb') as f:
-    m = email.message_from_binary_file(f, policy=email.policy.default)
-sender = m['from'].addresses[0]
-defects = [type(d).__name__ for d in m.defects]
-for name in m.keys():
-    defects += [name + ': ' + type(d).__name__ for d in m[name].defects]
-date = m['date'].datetime
-print(json.dumps({
-    'subject': str(m['subject']),
-    'from_name': sender.display_name, 'from_address': sender.addr_spec,
-    'to': [a.addr_spec for a in m['to'].addresses],
-    'date_age': abs((datetime.datetime.now(datetime.timezone.utc) - date).total_seconds()),
-    'message_id': str(m['message-id']),
-    'content_type': m.get_content_type(), 'charset': m.get_content_charset(),
-    'body': m.get_content(),
-    'defects': defects,
-}))
-)PY";
-
-Arrived arrived(const QString &mailDir, const QString &json)
-{
-    Arrived a;
-    QFile envelope(mailDir + u'/' + json);
-    QFile eml(mailDir + u'/' + json.chopped(5) + u".eml"_s);
-    if (!envelope.open(QIODevice::ReadOnly) || !eml.open(QIODevice::ReadOnly)) {
-        ADD_FAILURE() << "cannot read " << json.toStdString();
-        return a;
-    }
-    a.envelope = QJsonDocument::fromJson(envelope.readAll()).object();
-    a.raw = eml.readAll();
-    QProcess python;
-    python.start(u"/usr/bin/python3"_s, {u"-c"_s, QString::fromLatin1(parser), eml.fileName()});
-    if (!python.waitForFinished(20000) || python.exitCode() != 0) {
-        ADD_FAILURE() << "python could not parse the message: "
-                      << python.readAllStandardError().toStdString();
-        return a;
-    }
-    a.parsed = QJsonDocument::fromJson(python.readAllStandardOutput()).object();
-    return a;
 }
 
 // The SmtpError that `call` throws; a test failure when it throws none.
@@ -176,7 +123,7 @@ TEST_F(SmtpMailTest, MessageArrivesAsWritten)
         for (const QString &name : before)
             added.removeOne(name);
         ASSERT_EQ(added.size(), 1);
-        const Arrived a = arrived(mailDir, added.first());
+        const ReceivedMail a = ReadReceivedMail(mailDir, added.first());
 
         const QString fromAddress =
             message.senderAddress.isEmpty() ? settings.envelopeSender : message.senderAddress;
