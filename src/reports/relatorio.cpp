@@ -8,8 +8,6 @@
 #include "platform/guard.h"
 #include "platform/report/report_engine.h"
 
-#include <array>
-
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -46,14 +44,8 @@ void Relatorio::mudaEstado(const EstadoRelatorio &estado)
 
 QString Relatorio::NumeroMes(const QString &nome)
 {
-    static const std::array<QString, 12> meses = {
-        u"Janeiro"_s, u"Fevereiro"_s, u"Março"_s,    u"Abril"_s,   u"Maio"_s,     u"Junho"_s,
-        u"Julho"_s,   u"Agosto"_s,    u"Setembro"_s, u"Outubro"_s, u"Novembro"_s, u"Dezembro"_s,
-    };
-    for (size_t i = 0; i < meses.size(); ++i)
-        if (nome == meses[i])
-            return QString::number(static_cast<int>(i) + 1);
-    return {};
+    const int numero = NumeroDoMes(nome);
+    return numero > 0 ? QString::number(numero) : QString();
 }
 
 QString Relatorio::sqlMensal(const QString &mes, const QString &ano)
