@@ -1,5 +1,6 @@
 #include "reports/form_relatorio.h"
 
+#include "data/datas.h"
 #include "data/dm_dados.h"
 #include "platform/widgets/colors.h"
 #include "platform/widgets/elided_label.h"
@@ -90,10 +91,10 @@ QGroupBox *FormRelatorio::Ui::criaGrupo(QWidget *parent)
     auto *grupo = new QGroupBox(u"Relatórios"_s, parent);
     PintaGrupo(grupo, u"GroupBoxRelatorio"_s);
 
-    ComboBoxMes = combo(u"ComboBoxMes"_s,
-                        {u"Janeiro"_s, u"Fevereiro"_s, u"Março"_s, u"Abril"_s, u"Maio"_s, u"Junho"_s, u"Julho"_s,
-                         u"Agosto"_s, u"Setembro"_s, u"Outubro"_s, u"Novembro"_s, u"Dezembro"_s},
-                        false, 145, grupo);
+    QStringList meses;
+    for (int mes = 1; mes <= 12; ++mes)
+        meses << NomeMes(QDate(2000, mes, 1));
+    ComboBoxMes = combo(u"ComboBoxMes"_s, meses, false, 145, grupo);
     ComboBoxMes->setCurrentIndex(-1);
     ComboBoxTipo = combo(u"ComboBoxTipo"_s, {Relatorio::tipoTotal, Relatorio::tipoComOpcoes}, true, 145, grupo);
     ComboBoxTipo->setCurrentIndex(0);
