@@ -83,10 +83,10 @@ QGroupBox *FormAutorizacao::Ui::criaGrupo(QWidget *parent)
     grupo->setFixedSize(345, 393);
 
     auto *cabecalho = new QGridLayout;
-    cabecalho->addWidget(RotuloPintado(u"LabelNumero"_s, u"Número"_s, Cores::Legenda, grupo), 0, 0);
+    cabecalho->addWidget(LegendaPintada(u"LabelNumero"_s, u"Número"_s, Cores::Legenda, grupo), 0, 0);
     LabelVerNumero = RotuloPintado(u"LabelVerNumero"_s, QString(), Cores::TextoValor, grupo);
     cabecalho->addWidget(LabelVerNumero, 0, 1);
-    cabecalho->addWidget(RotuloPintado(u"LabelResponsavel"_s, u"Responsável"_s, Cores::Legenda, grupo), 1, 0);
+    cabecalho->addWidget(LegendaPintada(u"LabelResponsavel"_s, u"Responsável"_s, Cores::Legenda, grupo), 1, 0);
     LabelVerResponsavel = RotuloPintado(u"LabelVerResponsavel"_s, QString(), Cores::TextoValor, grupo);
     cabecalho->addWidget(LabelVerResponsavel, 1, 1);
     cabecalho->setColumnStretch(1, 1);
@@ -106,12 +106,12 @@ QGroupBox *FormAutorizacao::Ui::criaGrupo(QWidget *parent)
     auto *campos = new QGridLayout;
     campos->setVerticalSpacing(4);
     const std::pair<QLabel *, QWidget *> linhas[] = {
-        {RotuloPintado(u"LabelDotacao"_s, u"Dotação"_s, Cores::Legenda, grupo), ComboBoxDotacao},
-        {RotuloPintado(u"LabelPgtoDpto"_s, u"Unidade Concentradora"_s, Cores::Legenda, grupo), ComboBoxDpto},
-        {RotuloPintado(u"LabelPgtoCusto"_s, u"Centro Despesa"_s, Cores::Legenda, grupo), ComboBoxCentro},
-        {RotuloPintado(u"LabelPgtoOxa"_s, u"ADM OXA"_s, Cores::Legenda, grupo), ComboBoxOxa},
-        {RotuloPintado(u"LabelNumRecibo"_s, u"Número Recibo"_s, Cores::Legenda, grupo), EditNumRecibo},
-        {RotuloPintado(u"LabelNotaFiscal"_s, u"Número Nota Fiscal"_s, Cores::Legenda, grupo), EditNotaFiscal},
+        {LegendaPintada(u"LabelDotacao"_s, u"Dotação"_s, Cores::Legenda, grupo), ComboBoxDotacao},
+        {LegendaPintada(u"LabelPgtoDpto"_s, u"Unidade Concentradora"_s, Cores::Legenda, grupo), ComboBoxDpto},
+        {LegendaPintada(u"LabelPgtoCusto"_s, u"Centro Despesa"_s, Cores::Legenda, grupo), ComboBoxCentro},
+        {LegendaPintada(u"LabelPgtoOxa"_s, u"ADM OXA"_s, Cores::Legenda, grupo), ComboBoxOxa},
+        {LegendaPintada(u"LabelNumRecibo"_s, u"Número Recibo"_s, Cores::Legenda, grupo), EditNumRecibo},
+        {LegendaPintada(u"LabelNotaFiscal"_s, u"Número Nota Fiscal"_s, Cores::Legenda, grupo), EditNotaFiscal},
     };
     int linha = 0;
     for (const auto &[label, field] : linhas) {

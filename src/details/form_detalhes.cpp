@@ -61,7 +61,7 @@ QGroupBox *FormDetalhes::Ui::criaGrupo(QWidget *parent)
         return [row, larguraLegenda, grupo, first = true](const QString &captionName, const QString &caption,
                                                           const QString &valueName, QLabel *&value,
                                                           int larguraValor = 0) mutable {
-            QLabel *legenda = RotuloPintado(captionName, caption, Cores::Legenda, grupo);
+            QLabel *legenda = LegendaPintada(captionName, caption, Cores::Legenda, grupo);
             if (first)
                 legenda->setFixedWidth(larguraLegenda);
             else
@@ -109,7 +109,7 @@ QGroupBox *FormDetalhes::Ui::criaGrupo(QWidget *parent)
     LabelTipoContato =
         linha(esquerda)(u"LabelTipoContato"_s, u"E-mail"_s, u"LabelVerTipoContato"_s, LabelVerTipoContato);
 
-    layout->addWidget(RotuloPintado(u"LabelDescricao"_s, u"Descrição do Serviço"_s, Cores::Legenda, grupo));
+    layout->addWidget(LegendaPintada(u"LabelDescricao"_s, u"Descrição do Serviço"_s, Cores::Legenda, grupo));
     layout->addSpacing(4);
     MemoDescricaoServico = new QPlainTextEdit(grupo);
     MemoDescricaoServico->setObjectName(u"MemoDescricaoServico"_s);
@@ -144,7 +144,7 @@ QGroupBox *FormDetalhes::Ui::criaGrupo(QWidget *parent)
 
     auto *ultima = new QHBoxLayout;
     ultima->setSpacing(0);
-    QLabel *condicoes = RotuloPintado(u"LabelCondicoes"_s, u"Condições de pagamento"_s, Cores::Legenda, grupo);
+    QLabel *condicoes = LegendaPintada(u"LabelCondicoes"_s, u"Condições de pagamento"_s, Cores::Legenda, grupo);
     condicoes->setFixedWidth(direita);
     LabelVerCondicoes = RotuloPintado(u"LabelVerCondicoes"_s, QString(), Cores::TextoValor, grupo);
     LabelVerCondicoes->setMinimumWidth(30);

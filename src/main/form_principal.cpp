@@ -97,9 +97,9 @@ QFrame *FormPrincipal::Ui::criaPainelBotoes(QWidget *parent)
 
     auto *entrada = new QGridLayout;
     entrada->setHorizontalSpacing(8);
-    entrada->addWidget(RotuloPintado(u"LabelEmail"_s, u"E-mail"_s, Cores::TextoValor, botoes, 10), 0, 0);
+    entrada->addWidget(LegendaPintada(u"LabelEmail"_s, u"E-mail"_s, Cores::TextoValor, botoes, 10), 0, 0);
     entrada->addWidget(ComboBoxEmail, 0, 1);
-    entrada->addWidget(RotuloPintado(u"LabelSenha"_s, u"Senha"_s, Cores::TextoValor, botoes, 10), 1, 0);
+    entrada->addWidget(LegendaPintada(u"LabelSenha"_s, u"Senha"_s, Cores::TextoValor, botoes, 10), 1, 0);
     entrada->addWidget(EditSenha, 1, 1, Qt::AlignLeft);
     auto *conexao = new QHBoxLayout;
     conexao->setSpacing(0);

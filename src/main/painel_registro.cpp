@@ -27,7 +27,7 @@ PainelRegistro::PainelRegistro(QWidget *parent) : QGroupBox(u"Dados da AutorizaÃ
     int linha = 0;
     auto adiciona = [&](const QString &captionName, const QString &caption, const QString &valueName,
                         QLabel *&value, int inicioValor) {
-        QLabel *legenda = RotuloPintado(captionName, caption, Cores::Legenda, this);
+        QLabel *legenda = LegendaPintada(captionName, caption, Cores::Legenda, this);
         value = RotuloPintado(valueName, valueName, Cores::TextoValor, this);
         legenda->setFixedWidth(inicioValor - 8);
         value->setMinimumWidth(40);

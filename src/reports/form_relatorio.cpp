@@ -3,7 +3,6 @@
 #include "data/datas.h"
 #include "data/dm_dados.h"
 #include "platform/widgets/colors.h"
-#include "platform/widgets/elided_label.h"
 #include "platform/widgets/first_show.h"
 #include "platform/widgets/handler_guard.h"
 #include "platform/widgets/icon_button.h"
@@ -32,8 +31,9 @@ void pintaLegenda(QWidget *widget)
 
 QLabel *rotulo(const QString &name, const QString &text, QWidget *parent)
 {
-    auto *label = new ElidedLabel(text, parent);
+    auto *label = new QLabel(text, parent);
     label->setObjectName(name);
+    label->setMinimumWidth(label->sizeHint().width());
     pintaLegenda(label);
     return label;
 }

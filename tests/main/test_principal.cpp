@@ -182,7 +182,12 @@ TEST_F(Principal, DatesFitTheirCellsAndLongValuesShowWholeInATooltip)
     db.exec(u"UPDATE zelmor.ps_autoriza SET unidade_executora ="
             " 'Laboratório de Ensaios Mecânicos, Metalúrgicos e de Materiais de Construção Civil'"_s);
     signIn(u"ana.lima@unidade.localhost"_s);
-    // Captions and values side by side, never over each other; the date right of the operator.
+    // Captions keep their whole text; captions and values side by side, never over each other;
+    // the date right of the operator.
+    for (const char *caption : {"LabelEmail", "LabelSenha", "LabelNumero", "LabelUnidadeExecutora"}) {
+        QLabel *label = child<QLabel>(caption);
+        EXPECT_GE(label->width(), label->fontMetrics().horizontalAdvance(label->text())) << caption;
+    }
     for (const auto &[caption, value] : {std::pair{"LabelNumero", "LabelVerNumero"},
                                          std::pair{"LabelUnidadeExecutora", "LabelVerUnidade"}})
         EXPECT_GE(child<QLabel>(value)->x(), child<QLabel>(caption)->geometry().right()) << value;

@@ -3,6 +3,8 @@
 #include "platform/widgets/colors.h"
 #include "platform/widgets/elided_label.h"
 
+#include <QLabel>
+
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QScreen>
@@ -23,14 +25,29 @@ QFrame *PainelPintado(const QString &name, int cor, QWidget *parent, QFrame::Sha
     return frame;
 }
 
-QLabel *RotuloPintado(const QString &name, const QString &text, int cor, QWidget *parent, int pontos)
+namespace {
+
+QLabel *pinta(QLabel *label, const QString &name, int cor, int pontos)
 {
-    auto *label = new ElidedLabel(text, parent);
     label->setObjectName(name);
     label->setFont(FonteNegrito(pontos));
     QPalette p = label->palette();
     p.setColor(QPalette::WindowText, CorArmazenada(cor));
     label->setPalette(p);
+    return label;
+}
+
+} // namespace
+
+QLabel *RotuloPintado(const QString &name, const QString &text, int cor, QWidget *parent, int pontos)
+{
+    return pinta(new ElidedLabel(text, parent), name, cor, pontos);
+}
+
+QLabel *LegendaPintada(const QString &name, const QString &text, int cor, QWidget *parent, int pontos)
+{
+    QLabel *label = pinta(new QLabel(text, parent), name, cor, pontos);
+    label->setMinimumWidth(label->sizeHint().width());
     return label;
 }
 

@@ -15,9 +15,12 @@ class QWidget;
 // A panel filled with a colour, with a bevel (Sunken or Raised) or none (Plain).
 QFrame *PainelPintado(const QString &name, int cor, QWidget *parent, QFrame::Shadow bevel = QFrame::Plain);
 
-// A one-line label in a colour, bold Tahoma of the given size: cut with "…" and shown whole in a
-// tooltip when it does not fit.
+// A label that shows a value, in a colour, bold Tahoma of the given size: cut with "…" and shown
+// whole in a tooltip when it does not fit, so a long value never widens its window.
 QLabel *RotuloPintado(const QString &name, const QString &text, int cor, QWidget *parent, int pontos = 8);
+
+// A caption beside a control or a value: never narrower than its text.
+QLabel *LegendaPintada(const QString &name, const QString &text, int cor, QWidget *parent, int pontos = 8);
 
 // A group box named `name` with a bold caption in amber; the controls inside take its bold font.
 void PintaGrupo(QGroupBox *grupo, const QString &name);
