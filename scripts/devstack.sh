@@ -96,13 +96,22 @@ running() {
 
 port_answers() { (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null; }
 
+# The peer this start has just launched is still alive. Not live_pid: between fork and exec the
+# child still carries this script's command line, which need not name RUN_DIR/, and a peer
+# caught in that moment would be taken for one that died.
+started_alive() {
+  local file
+  file=$(pid_file "$1")
+  [[ -f $file ]] && running "$(<"$file")"
+}
+
 # wait_until NAME CHECK...: waits until CHECK succeeds, failing early when NAME's process dies.
 wait_until() {
   local name=$1 tries=$((WAIT_SECONDS * 5))
   shift
   while ((tries-- > 0)); do
     if "$@"; then return 0; fi
-    live_pid "$name" >/dev/null || fail_peer "$name" "exited while starting"
+    started_alive "$name" || fail_peer "$name" "exited while starting"
     sleep 0.2
   done
   fail_peer "$name" "did not answer within ${WAIT_SECONDS} s"
