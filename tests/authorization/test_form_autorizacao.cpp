@@ -1,5 +1,6 @@
 #include "authorization/form_autorizacao.h"
 #include "data/dm_dados.h"
+#include "eventually.h"
 #include "fixture.h"
 #include "main/sessao_principal.h"
 #include "platform/widgets/icon_button.h"
@@ -53,7 +54,7 @@ TEST_F(JanelaAutorizacao, RendersTheRequestAndTheControlsOfItsPhase)
     FormAutorizacao form(dm, dialogs, sessao);
     form.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
-    QTRY_VERIFY(form.autorizacao().estado().carregado);
+    ASSERT_EVENTUALLY(form.autorizacao().estado().carregado);
 
     EXPECT_EQ(form.windowTitle(), u"Autorização"_s);
     EXPECT_EQ(form.size(), QSize(393, 432));
@@ -79,7 +80,7 @@ TEST_F(JanelaAutorizacao, ConfirmarTakesTheTypedReceiptAndTheChosenBoxes)
     dm.ZMySQLQueryAutoriza().next();  // 202: settling, OFI
     FormAutorizacao form(dm, dialogs, sessao);
     form.show();
-    QTRY_VERIFY(form.autorizacao().estado().carregado);
+    ASSERT_EVENTUALLY(form.autorizacao().estado().carregado);
     EXPECT_EQ(child<QLineEdit>(form, "EditNotaFiscal")->text(), u"NF-202"_s);
     EXPECT_FALSE(child<QLineEdit>(form, "EditNotaFiscal")->isEnabled());
 

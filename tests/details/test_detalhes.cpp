@@ -1,5 +1,6 @@
 #include "authorization/rateio_taxas.h"
 #include "data/dm_dados.h"
+#include "eventually.h"
 #include "fixture.h"
 #include "main/form_principal.h"
 #include "platform/widgets/icon_button.h"
@@ -48,7 +49,7 @@ protected:
         dm.DataModuleCreate(dir.path());
         window.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-        QTRY_VERIFY(!window.findChild<QLabel *>(u"StatusData"_s)->text().isEmpty());
+        ASSERT_EVENTUALLY(!window.findChild<QLabel *>(u"StatusData"_s)->text().isEmpty());
     }
 
     void signInOn101()
@@ -150,13 +151,13 @@ TEST_F(Detalhes, ShowTheCurrentRequestWithItsCompanyAndTwoReceivingCentres)
 
     // "Voltar" destroys it; the next "Detalhes" builds a fresh one with one description, not two.
     QTest::mouseClick(d->findChild<IconButton *>(u"PngBitBtnVoltar"_s), Qt::LeftButton);
-    QTRY_VERIFY(window.findChild<QDialog *>(u"FormDetalhes"_s) == nullptr);
+    ASSERT_EVENTUALLY(window.findChild<QDialog *>(u"FormDetalhes"_s) == nullptr);
     d = openDetails();
     ASSERT_NE(d, nullptr);
     EXPECT_EQ(memo(d), u"Ensaio de tração\nRelatório técnico\nDuas vias"_s);
     EXPECT_EQ(gridLines(d).size(), 4);
     d->close();
-    QTRY_VERIFY(window.findChild<QDialog *>(u"FormDetalhes"_s) == nullptr);
+    ASSERT_EVENTUALLY(window.findChild<QDialog *>(u"FormDetalhes"_s) == nullptr);
 
     EXPECT_EQ(db.scalar(u"SELECT COUNT(*) FROM zelmor.ps_log"_s).toInt(), 0) << "opening it writes nothing";
     EXPECT_EQ(db.scalar(u"SELECT COUNT(*) FROM zelmor.ps_log_erro"_s).toInt(), 0);

@@ -1,13 +1,14 @@
 #include "data/dm_dados.h"
+#include "eventually.h"
 #include "fixture.h"
+#include "main/form_principal.h"
+#include "main/painel_registro.h"
 #include "platform/db/read_only_query.h"
 #include "platform/widgets/data_grid.h"
 #include "platform/widgets/elided_label.h"
 #include "platform/widgets/icon_button.h"
 #include "scripted_dialogs.h"
 #include "test_database.h"
-#include "main/painel_registro.h"
-#include "main/form_principal.h"
 
 #include <QComboBox>
 #include <QFontInfo>
@@ -32,7 +33,7 @@ protected:
         dm.DataModuleCreate(dir.path());
         window.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-        QTRY_VERIFY(!child<QLabel>("StatusData")->text().isEmpty());  // FormShow has run
+        ASSERT_EVENTUALLY(!child<QLabel>("StatusData")->text().isEmpty());  // FormShow has run
     }
 
     // The window's widgets are private: the tests find them by their object names.

@@ -1,4 +1,5 @@
 #include "data/dm_dados.h"
+#include "eventually.h"
 #include "fixture.h"
 #include "main/form_principal.h"
 #include "platform/widgets/icon_button.h"
@@ -253,7 +254,7 @@ TEST_F(ImpressaoPeloPrincipal, ImprimirShowsTheChosenPageAndTheMainWindowKeepsIt
 {
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    QTRY_VERIFY(!window.findChild<QLabel *>(u"StatusData"_s)->text().isEmpty());
+    ASSERT_EVENTUALLY(!window.findChild<QLabel *>(u"StatusData"_s)->text().isEmpty());
     window.findChild<QComboBox *>(u"ComboBoxEmail"_s)->setCurrentText(u"ana.lima@unidade.localhost"_s);
     window.findChild<QLineEdit *>(u"EditSenha"_s)->setText(u"senha123"_s);
     QTest::mouseClick(window.findChild<IconButton *>(u"PngBitBtnConectar"_s), Qt::LeftButton);

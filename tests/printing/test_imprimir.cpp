@@ -1,4 +1,5 @@
 #include "data/dm_dados.h"
+#include "eventually.h"
 #include "fixture.h"
 #include "main/form_principal.h"
 #include "platform/widgets/data_grid.h"
@@ -29,7 +30,7 @@ protected:
         dm.DataModuleCreate(dir.path());
         window.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-        QTRY_VERIFY(!window.findChild<QLabel *>(u"StatusData"_s)->text().isEmpty());
+        ASSERT_EVENTUALLY(!window.findChild<QLabel *>(u"StatusData"_s)->text().isEmpty());
         window.findChild<QComboBox *>(u"ComboBoxEmail"_s)->setCurrentText(u"ana.lima@unidade.localhost"_s);
         window.findChild<QLineEdit *>(u"EditSenha"_s)->setText(u"senha123"_s);
         QTest::mouseClick(button(&window, "PngBitBtnConectar"), Qt::LeftButton);
@@ -92,7 +93,7 @@ TEST_F(Imprimir, ListsEveryRequestNewestFirstAndImprimirTakesTheCurrentRow)
     // The navigator's "last" button, then "Imprimir": the settled request becomes the session's.
     dm.ZMySQLQueryAuxiliar().last();
     QTest::mouseClick(button(d, "PngBitBtnImprimir"), Qt::LeftButton);
-    QTRY_VERIFY(selection() == nullptr);
+    ASSERT_EVENTUALLY(selection() == nullptr);
     EXPECT_EQ(dm.ID(), u"105"_s);
     EXPECT_TRUE(dialogs.shown().isEmpty()) << dialogs.texts().join(u'\n').toStdString();
     // The panel still shows its own request.
@@ -109,7 +110,7 @@ TEST_F(Imprimir, VoltarAndTheTitleBarLeaveTheSessionsRequestAlone)
             d->close();
         else
             QTest::mouseClick(button(d, "PngBitBtnVoltar"), Qt::LeftButton);
-        QTRY_VERIFY(selection() == nullptr);
+        ASSERT_EVENTUALLY(selection() == nullptr);
         EXPECT_EQ(dm.ID(), u"102"_s);
     }
     EXPECT_TRUE(dialogs.shown().isEmpty());
@@ -120,11 +121,11 @@ TEST_F(Imprimir, AnEmptyDatabaseSaysSoAndLeavesNoListOpen)
     db.exec(u"DELETE FROM zelmor.ps_autoriza"_s);  // the web system removed them after sign-in
     dialogs.clear();
     QTest::mouseClick(button(&window, "PngBitBtnImprimir"), Qt::LeftButton);
-    QTRY_VERIFY(!dialogs.shown().isEmpty());
+    ASSERT_EVENTUALLY(!dialogs.shown().isEmpty());
     EXPECT_EQ(dialogs.texts(ScriptedDialogs::Kind::Information),
               QStringList{u"Não há pedidos de Autorização de Prestação de Serviços para Impressão."_s});
     EXPECT_EQ(dialogs.shown().size(), 1);
-    QTRY_VERIFY(selection() == nullptr);
+    ASSERT_EVENTUALLY(selection() == nullptr);
     EXPECT_EQ(dm.ID(), u"102"_s);
 }
 
@@ -135,14 +136,14 @@ TEST_F(Imprimir, DetailsAfterPrintingAnotherRequestShowThePanelsRequestOnly)
     ASSERT_NE(d, nullptr);
     dm.ZMySQLQueryAuxiliar().last();  // 105, total 70
     QTest::mouseClick(button(d, "PngBitBtnImprimir"), Qt::LeftButton);
-    QTRY_VERIFY(selection() == nullptr);
+    ASSERT_EVENTUALLY(selection() == nullptr);
     ASSERT_EQ(dm.ID(), u"105"_s);
 
     QTest::mouseClick(window.findChild<IconButton *>(u"PngBitBtnDetalhes"_s), Qt::LeftButton);
     QDialog *details = window.findChild<QDialog *>(u"FormDetalhes"_s);
     ASSERT_NE(details, nullptr);
     auto *grid = details->findChild<ValuesGrid *>(u"StringGridValores"_s);
-    QTRY_COMPARE(grid->caption(0), u"Custo Interno"_s);
+    ASSERT_EVENTUALLY(grid->caption(0) == u"Custo Interno"_s) << grid->caption(0).toStdString();
     EXPECT_EQ(details->findChild<QLabel *>(u"LabelVerNumero"_s)->text(), u"0101/2026"_s);
     EXPECT_EQ(details->findChild<QLabel *>(u"LabelVerCondicoes"_s)->text(), u"30 dias"_s);
     EXPECT_EQ(grid->amount(1), dm.formatos().dinheiro(1234.5)) << "Valor Total of the same request";

@@ -1,5 +1,6 @@
 #include "data/datas.h"
 #include "data/dm_dados.h"
+#include "eventually.h"
 #include "fixture.h"
 #include "main/form_principal.h"
 #include "platform/widgets/icon_button.h"
@@ -309,12 +310,12 @@ TEST_F(JanelaRelatorio, RelatorioInTheMainWindowOpensTheDialog)
     FormPrincipal window(dm, dialogs);
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    QTRY_VERIFY(!child<QLabel>(window, "StatusData")->text().isEmpty());
+    ASSERT_EVENTUALLY(!child<QLabel>(window, "StatusData")->text().isEmpty());
     child<QComboBox>(window, "ComboBoxEmail")->setCurrentText(u"ana.lima@unidade.localhost"_s);
     QTest::keyClicks(child<QLineEdit>(window, "EditSenha"), u"senha123"_s);
     QTest::mouseClick(child<IconButton>(window, "PngBitBtnConectar"), Qt::LeftButton);
     auto *relatorio = child<IconButton>(window, "PngBitBtnRelatorio");
-    QTRY_VERIFY(relatorio->isEnabled());
+    ASSERT_EVENTUALLY(relatorio->isEnabled());
     dialogs.clear();
 
     for (int vez = 1; vez <= 2; ++vez) {
