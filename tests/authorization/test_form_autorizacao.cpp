@@ -1,8 +1,8 @@
 #include "authorization/form_autorizacao.h"
 #include "data/dm_dados.h"
-#include "eventually.h"
 #include "fixture.h"
 #include "main/sessao_principal.h"
+#include "main_window_driver.h"
 #include "platform/widgets/icon_button.h"
 #include "platform/widgets/values_grid.h"
 #include "scripted_dialogs.h"
@@ -31,14 +31,6 @@ protected:
         ASSERT_TRUE(sessao.estado().conectado);
     }
 
-    template <typename T>
-    T *child(QWidget &w, const char *name)
-    {
-        T *widget = w.findChild<T *>(QString::fromLatin1(name));
-        EXPECT_NE(widget, nullptr) << name;
-        return widget;
-    }
-
     TestDatabase db;
     QTemporaryDir dir;
     ScriptedDialogs dialogs;
@@ -58,18 +50,18 @@ TEST_F(JanelaAutorizacao, RendersTheRequestAndTheControlsOfItsPhase)
 
     EXPECT_EQ(form.windowTitle(), u"Autorização"_s);
     EXPECT_EQ(form.size(), QSize(393, 432));
-    EXPECT_EQ(child<QLabel>(form, "LabelVerNumero")->text(), u"0201/2026"_s);
-    EXPECT_EQ(child<QComboBox>(form, "ComboBoxCentro")->currentText(), u"LAB"_s);
-    EXPECT_EQ(child<QComboBox>(form, "ComboBoxDotacao")->currentText(), u"111.000.4.5304"_s);
-    auto *grid = child<ValuesGrid>(form, "StringGridValores");
+    EXPECT_EQ(Child<QLabel>(form, "LabelVerNumero")->text(), u"0201/2026"_s);
+    EXPECT_EQ(Child<QComboBox>(form, "ComboBoxCentro")->currentText(), u"LAB"_s);
+    EXPECT_EQ(Child<QComboBox>(form, "ComboBoxDotacao")->currentText(), u"111.000.4.5304"_s);
+    auto *grid = Child<ValuesGrid>(form, "StringGridValores");
     EXPECT_EQ(grid->caption(0), u"Custo Interno"_s);
     EXPECT_EQ(grid->caption(3), u"Valor Total"_s);
-    EXPECT_TRUE(child<IconButton>(form, "PngBitBtnAtualizar")->isEnabled());
-    EXPECT_TRUE(child<QLineEdit>(form, "EditNotaFiscal")->isEnabled());
-    EXPECT_FALSE(child<IconButton>(form, "PngBitBtnConfirmar")->isEnabled());
-    EXPECT_FALSE(child<QLineEdit>(form, "EditNumRecibo")->isEnabled());
+    EXPECT_TRUE(Child<IconButton>(form, "PngBitBtnAtualizar")->isEnabled());
+    EXPECT_TRUE(Child<QLineEdit>(form, "EditNotaFiscal")->isEnabled());
+    EXPECT_FALSE(Child<IconButton>(form, "PngBitBtnConfirmar")->isEnabled());
+    EXPECT_FALSE(Child<QLineEdit>(form, "EditNumRecibo")->isEnabled());
 
-    QTest::mouseClick(child<IconButton>(form, "PngBitBtnVoltar"), Qt::LeftButton);
+    QTest::mouseClick(Child<IconButton>(form, "PngBitBtnVoltar"), Qt::LeftButton);
     EXPECT_FALSE(form.isVisible());
     EXPECT_EQ(db.scalar(u"SELECT COUNT(*) FROM zelmor.ps_log"_s).toInt(), 0) << "Voltar changes nothing";
     EXPECT_TRUE(dialogs.shown().isEmpty()) << dialogs.texts().join(u'\n').toStdString();
@@ -81,12 +73,12 @@ TEST_F(JanelaAutorizacao, ConfirmarTakesTheTypedReceiptAndTheChosenBoxes)
     FormAutorizacao form(dm, dialogs, sessao);
     form.show();
     ASSERT_EVENTUALLY(form.autorizacao().estado().carregado);
-    EXPECT_EQ(child<QLineEdit>(form, "EditNotaFiscal")->text(), u"NF-202"_s);
-    EXPECT_FALSE(child<QLineEdit>(form, "EditNotaFiscal")->isEnabled());
+    EXPECT_EQ(Child<QLineEdit>(form, "EditNotaFiscal")->text(), u"NF-202"_s);
+    EXPECT_FALSE(Child<QLineEdit>(form, "EditNotaFiscal")->isEnabled());
 
-    QTest::keyClicks(child<QLineEdit>(form, "EditNumRecibo"), u"REC-9"_s);
-    child<QComboBox>(form, "ComboBoxCentro")->setCurrentText(u"MEC"_s);
-    QTest::mouseClick(child<IconButton>(form, "PngBitBtnConfirmar"), Qt::LeftButton);
+    QTest::keyClicks(Child<QLineEdit>(form, "EditNumRecibo"), u"REC-9"_s);
+    Child<QComboBox>(form, "ComboBoxCentro")->setCurrentText(u"MEC"_s);
+    QTest::mouseClick(Child<IconButton>(form, "PngBitBtnConfirmar"), Qt::LeftButton);
     EXPECT_EQ(dialogs.texts(), QStringList{u"Autorização realizada com sucesso"_s});
     EXPECT_FALSE(form.isVisible());
     EXPECT_EQ(db.scalar(u"SELECT num_recibo FROM zelmor.ps_autoriza WHERE ID_autorizacao = 202"_s).toString(), u"REC-9"_s);

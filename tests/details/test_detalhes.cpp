@@ -1,8 +1,8 @@
 #include "authorization/rateio_taxas.h"
 #include "data/dm_dados.h"
-#include "eventually.h"
 #include "fixture.h"
 #include "main/form_principal.h"
+#include "main_window_driver.h"
 #include "platform/widgets/icon_button.h"
 #include "platform/widgets/values_grid.h"
 #include "scripted_dialogs.h"
@@ -47,16 +47,12 @@ protected:
         db.exec(detalhes);
         TestDatabase::writeServicosIni(dir.path());
         dm.DataModuleCreate(dir.path());
-        window.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-        ASSERT_EVENTUALLY(!window.findChild<QLabel *>(u"StatusData"_s)->text().isEmpty());
+        ASSERT_NO_FATAL_FAILURE(ShowMainWindow(window));
     }
 
     void signInOn101()
     {
-        window.findChild<QComboBox *>(u"ComboBoxEmail"_s)->setCurrentText(u"ana.lima@unidade.localhost"_s);
-        window.findChild<QLineEdit *>(u"EditSenha"_s)->setText(u"senha123"_s);
-        QTest::mouseClick(window.findChild<IconButton *>(u"PngBitBtnConectar"_s), Qt::LeftButton);
+        SignIn(window);
         ASSERT_TRUE(dm.ZConnectionMySQL().isOpen()) << dialogs.texts().join(u'\n').toStdString();
         dm.ZMySQLQueryAutoriza().next();  // 102, then 101
         ASSERT_EQ(dm.ID(), u"101"_s);

@@ -1,8 +1,8 @@
 #include "data/dm_dados.h"
-#include "eventually.h"
 #include "fixture.h"
 #include "main/form_principal.h"
 #include "main/painel_registro.h"
+#include "main_window_driver.h"
 #include "platform/db/read_only_query.h"
 #include "platform/widgets/data_grid.h"
 #include "platform/widgets/elided_label.h"
@@ -31,19 +31,11 @@ protected:
         db.exec(FixtureText(u"pedidos.sql"_s));
         TestDatabase::writeServicosIni(dir.path());
         dm.DataModuleCreate(dir.path());
-        window.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-        ASSERT_EVENTUALLY(!child<QLabel>("StatusData")->text().isEmpty());  // FormShow has run
+        ASSERT_NO_FATAL_FAILURE(ShowMainWindow(window));
     }
 
-    // The window's widgets are private: the tests find them by their object names.
     template <typename T>
-    T *child(const char *name)
-    {
-        T *widget = window.findChild<T *>(QString::fromLatin1(name));
-        EXPECT_NE(widget, nullptr) << name;
-        return widget;
-    }
+    T *child(const char *name) { return Child<T>(window, name); }
     IconButton *button(const char *name) { return child<IconButton>(name); }
     // The server's id of the session's connection.
     qint64 sessionId()

@@ -1,7 +1,7 @@
 #include "data/dm_dados.h"
-#include "eventually.h"
 #include "fixture.h"
 #include "main/form_principal.h"
+#include "main_window_driver.h"
 #include "platform/widgets/icon_button.h"
 #include "printing/form_impressao.h"
 #include "scripted_dialogs.h"
@@ -252,12 +252,8 @@ protected:
 
 TEST_F(ImpressaoPeloPrincipal, ImprimirShowsTheChosenPageAndTheMainWindowKeepsItsRequest)
 {
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    ASSERT_EVENTUALLY(!window.findChild<QLabel *>(u"StatusData"_s)->text().isEmpty());
-    window.findChild<QComboBox *>(u"ComboBoxEmail"_s)->setCurrentText(u"ana.lima@unidade.localhost"_s);
-    window.findChild<QLineEdit *>(u"EditSenha"_s)->setText(u"senha123"_s);
-    QTest::mouseClick(window.findChild<IconButton *>(u"PngBitBtnConectar"_s), Qt::LeftButton);
+    ASSERT_NO_FATAL_FAILURE(ShowMainWindow(window));
+    SignIn(window);
     ASSERT_TRUE(dm.ZConnectionMySQL().isOpen()) << dialogs.texts().join(u'\n').toStdString();
 
     print(u"0057/2026"_s);

@@ -1,7 +1,7 @@
 #include "data/dm_dados.h"
-#include "eventually.h"
 #include "fixture.h"
 #include "main/form_principal.h"
+#include "main_window_driver.h"
 #include "platform/widgets/data_grid.h"
 #include "platform/widgets/icon_button.h"
 #include "platform/widgets/values_grid.h"
@@ -28,23 +28,14 @@ protected:
         db.exec(FixtureText(u"pedidos.sql"_s));
         TestDatabase::writeServicosIni(dir.path());
         dm.DataModuleCreate(dir.path());
-        window.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-        ASSERT_EVENTUALLY(!window.findChild<QLabel *>(u"StatusData"_s)->text().isEmpty());
-        window.findChild<QComboBox *>(u"ComboBoxEmail"_s)->setCurrentText(u"ana.lima@unidade.localhost"_s);
-        window.findChild<QLineEdit *>(u"EditSenha"_s)->setText(u"senha123"_s);
-        QTest::mouseClick(button(&window, "PngBitBtnConectar"), Qt::LeftButton);
+        ASSERT_NO_FATAL_FAILURE(ShowMainWindow(window));
+        SignIn(window);
         ASSERT_TRUE(dm.ZConnectionMySQL().isOpen()) << dialogs.texts().join(u'\n').toStdString();
         ASSERT_TRUE(button(&window, "PngBitBtnImprimir")->isEnabled());
         ASSERT_EQ(dm.ID(), u"102"_s);
     }
 
-    static IconButton *button(QWidget *parent, const char *name)
-    {
-        auto *b = parent->findChild<IconButton *>(QString::fromLatin1(name));
-        EXPECT_NE(b, nullptr) << name;
-        return b;
-    }
+    static IconButton *button(QWidget *parent, const char *name) { return Child<IconButton>(*parent, name); }
     QDialog *selection() { return window.findChild<QDialog *>(u"FormImprimir"_s); }
 
     // Presses "Impressão" and waits until the list has loaded.

@@ -1,8 +1,8 @@
 #include "data/datas.h"
 #include "data/dm_dados.h"
-#include "eventually.h"
 #include "fixture.h"
 #include "main/form_principal.h"
+#include "main_window_driver.h"
 #include "platform/widgets/icon_button.h"
 #include "reports/form_relatorio.h"
 #include "scripted_dialogs.h"
@@ -101,14 +101,6 @@ protected:
         dm.ZConnectionMySQL().open();
     }
 
-    template <typename T>
-    T *child(QWidget &w, const char *name)
-    {
-        T *widget = w.findChild<T *>(QString::fromLatin1(name));
-        EXPECT_NE(widget, nullptr) << name;
-        return widget;
-    }
-
     // A dialog whose reports go into the PDF file pdf.
     std::unique_ptr<FormRelatorio> abre(const QString &pdf)
     {
@@ -122,12 +114,12 @@ protected:
 
     void escolheOpcao(FormRelatorio &form, const char *radio, const QString &opcao)
     {
-        child<QComboBox>(form, "ComboBoxTipo")->setCurrentIndex(1);  // "Com Opções"
-        auto *botao = child<QRadioButton>(form, radio);
+        Child<QComboBox>(form, "ComboBoxTipo")->setCurrentIndex(1);  // "Com Opções"
+        auto *botao = Child<QRadioButton>(form, radio);
         ASSERT_TRUE(botao->isEnabled());
         QTest::mouseClick(botao, Qt::LeftButton, {}, QPoint(6, botao->height() / 2));
         ASSERT_TRUE(botao->isChecked());
-        child<QComboBox>(form, "ComboBoxOpcoes")->setCurrentText(opcao);
+        Child<QComboBox>(form, "ComboBoxOpcoes")->setCurrentText(opcao);
     }
 
     QString mesAtual() const
@@ -150,19 +142,19 @@ TEST_F(JanelaRelatorio, OpensOnTheCurrentMonthAndOffersTheOptionsOnlyWithComOpco
     const auto form = abre(dir.filePath(u"nada.pdf"_s));
     EXPECT_EQ(form->windowTitle(), u"Relatórios"_s);
     EXPECT_EQ(form->size(), QSize(376, 205));
-    auto *mes = child<QComboBox>(*form, "ComboBoxMes");
-    auto *tipo = child<QComboBox>(*form, "ComboBoxTipo");
-    auto *unidade = child<QRadioButton>(*form, "RadioButtonUnidade");
-    auto *centro = child<QRadioButton>(*form, "RadioButtonCentro");
-    auto *opcoes = child<QComboBox>(*form, "ComboBoxOpcoes");
+    auto *mes = Child<QComboBox>(*form, "ComboBoxMes");
+    auto *tipo = Child<QComboBox>(*form, "ComboBoxTipo");
+    auto *unidade = Child<QRadioButton>(*form, "RadioButtonUnidade");
+    auto *centro = Child<QRadioButton>(*form, "RadioButtonCentro");
+    auto *opcoes = Child<QComboBox>(*form, "ComboBoxOpcoes");
     EXPECT_EQ(mes->currentText(), NomeMes(QDate::currentDate()));
     EXPECT_EQ(mes->count(), 12);
     EXPECT_EQ(tipo->currentText(), u"Total"_s);
     EXPECT_FALSE(unidade->isEnabled() || centro->isEnabled() || unidade->isChecked() || centro->isChecked());
     EXPECT_FALSE(opcoes->isEnabled());
     EXPECT_EQ(opcoes->count(), 0);
-    EXPECT_EQ(child<QLabel>(*form, "LabelMes")->text(), u"Selecione o mês"_s);
-    EXPECT_EQ(child<QLabel>(*form, "LabelTipoRelatorio")->text(), u"Tipo de Relatório"_s);
+    EXPECT_EQ(Child<QLabel>(*form, "LabelMes")->text(), u"Selecione o mês"_s);
+    EXPECT_EQ(Child<QLabel>(*form, "LabelTipoRelatorio")->text(), u"Tipo de Relatório"_s);
 
     // Typing the type counts as choosing it.
     tipo->setFocus();
@@ -183,7 +175,7 @@ TEST_F(JanelaRelatorio, OpensOnTheCurrentMonthAndOffersTheOptionsOnlyWithComOpco
     EXPECT_EQ(mes->currentText(), u"Junho"_s);
     EXPECT_EQ(form->relatorio().estado().mes, u"Junho"_s);
 
-    QTest::mouseClick(child<IconButton>(*form, "PngBitBtnVoltar"), Qt::LeftButton);
+    QTest::mouseClick(Child<IconButton>(*form, "PngBitBtnVoltar"), Qt::LeftButton);
     EXPECT_FALSE(form->isVisible());
     EXPECT_TRUE(dialogs.shown().isEmpty()) << dialogs.texts().join(u'\n').toStdString();
 }
@@ -193,7 +185,7 @@ TEST_F(JanelaRelatorio, TotalGivesTheMonthlyReportWithHeadingsOnEveryPageAndEver
 {
     const QString pdf = dir.filePath(u"mensal.pdf"_s);
     const auto form = abre(pdf);
-    QTest::mouseClick(child<IconButton>(*form, "PngBitBtnGerar"), Qt::LeftButton);
+    QTest::mouseClick(Child<IconButton>(*form, "PngBitBtnGerar"), Qt::LeftButton);
     ASSERT_TRUE(dialogs.shown().isEmpty()) << dialogs.texts().join(u'\n').toStdString();
     EXPECT_FALSE(form->isVisible()) << "the dialog closes after the report";
     EXPECT_EQ(pdfCreator(pdf), u"Preview - Relatório Mensal"_s);
@@ -241,7 +233,7 @@ TEST_F(JanelaRelatorio, CentreAndUnitReportsShowTheirChoiceAndItsSums)
     {
         const auto form = abre(pdfCentro);
         escolheOpcao(*form, "RadioButtonCentro", u"LGE"_s);
-        QTest::mouseClick(child<IconButton>(*form, "PngBitBtnGerar"), Qt::LeftButton);
+        QTest::mouseClick(Child<IconButton>(*form, "PngBitBtnGerar"), Qt::LeftButton);
         ASSERT_TRUE(dialogs.shown().isEmpty()) << dialogs.texts().join(u'\n').toStdString();
         EXPECT_FALSE(form->isVisible());
     }
@@ -259,7 +251,7 @@ TEST_F(JanelaRelatorio, CentreAndUnitReportsShowTheirChoiceAndItsSums)
     {
         const auto form = abre(pdfUnidade);
         escolheOpcao(*form, "RadioButtonUnidade", u"ENG"_s);
-        QTest::mouseClick(child<IconButton>(*form, "PngBitBtnGerar"), Qt::LeftButton);
+        QTest::mouseClick(Child<IconButton>(*form, "PngBitBtnGerar"), Qt::LeftButton);
         ASSERT_TRUE(dialogs.shown().isEmpty()) << dialogs.texts().join(u'\n').toStdString();
     }
     EXPECT_EQ(pdfCreator(pdfUnidade), u"Preview - Relatório Mensal por Unidade Concentradora"_s);
@@ -294,7 +286,7 @@ TEST_F(JanelaRelatorio, AMissingLayoutIsNamedWithItsFullPathAndTheDialogStaysOpe
     WorkingDirectory semLayouts(vazia.path());
     const QString pdf = dir.filePath(u"mensal.pdf"_s);
     const auto form = abre(pdf);
-    QTest::mouseClick(child<IconButton>(*form, "PngBitBtnGerar"), Qt::LeftButton);
+    QTest::mouseClick(Child<IconButton>(*form, "PngBitBtnGerar"), Qt::LeftButton);
     EXPECT_EQ(dialogs.texts(),
               QStringList{u"O layout de relatório %1 não foi encontrado."_s.arg(
                   QDir::toNativeSeparators(QDir::current().absoluteFilePath(u"mensal.rav"_s)))});
@@ -308,13 +300,9 @@ TEST_F(JanelaRelatorio, RelatorioInTheMainWindowOpensTheDialog)
 {
     dm.ZConnectionMySQL().close();
     FormPrincipal window(dm, dialogs);
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    ASSERT_EVENTUALLY(!child<QLabel>(window, "StatusData")->text().isEmpty());
-    child<QComboBox>(window, "ComboBoxEmail")->setCurrentText(u"ana.lima@unidade.localhost"_s);
-    QTest::keyClicks(child<QLineEdit>(window, "EditSenha"), u"senha123"_s);
-    QTest::mouseClick(child<IconButton>(window, "PngBitBtnConectar"), Qt::LeftButton);
-    auto *relatorio = child<IconButton>(window, "PngBitBtnRelatorio");
+    ASSERT_NO_FATAL_FAILURE(ShowMainWindow(window));
+    SignIn(window);
+    auto *relatorio = Child<IconButton>(window, "PngBitBtnRelatorio");
     ASSERT_EVENTUALLY(relatorio->isEnabled());
     dialogs.clear();
 
