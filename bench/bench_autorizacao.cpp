@@ -4,6 +4,7 @@
 // run by bench/run.sh after bench/data/autorizacao.sql is loaded.
 
 #include "authorization/autorizacao.h"
+#include "bench_support.h"
 #include "data/dm_dados.h"
 #include "main/sessao_principal.h"
 #include "platform/db/db_connection.h"
@@ -19,21 +20,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// Answers every confirmation Yes and keeps quiet; a benchmark has no operator.
-class SilentDialogs : public DialogService {
-public:
-    void information(const QString &) override {}
-    bool confirm(const QString &) override { return true; }
-    void plain(const QString &text) override { std::fprintf(stderr, "message: %s\n", qPrintable(text)); ++errors; }
-    int errors = 0;
-};
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0.0 : v[v.size() / 2];
-}
 
 // Statements the server has received from every client so far (the asking one included).
 class Questions {

@@ -2,10 +2,11 @@
 // command-line client running the same statement into /dev/null; moving the current row; the
 // process's peak resident memory. Reads the stack's variables (SERVICO_DB_*, servicos.ini folder).
 
+#include "bench_support.h"
 #include "data/dm_dados.h"
+#include "main/form_principal.h"
 #include "platform/widgets/data_grid.h"
 #include "platform/widgets/message_box_dialogs.h"
-#include "main/form_principal.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -20,12 +21,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0.0 : v[v.size() / 2];
-}
-
 double cliMilliseconds(const QString &statement)
 {
     QProcess p;
@@ -39,16 +34,6 @@ double cliMilliseconds(const QString &statement)
     if (p.exitCode() != 0)
         std::fprintf(stderr, "mariadb failed: %s\n", p.readAllStandardError().constData());
     return ms;
-}
-
-long peakRssKb()
-{
-    QFile status(u"/proc/self/status"_s);
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    const QString text = QString::fromLatin1(status.readAll());
-    const auto m = QRegularExpression(u"VmHWM:\\s+(\\d+) kB"_s).match(text);
-    return m.hasMatch() ? m.captured(1).toLong() : -1;
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 // which must stay under 300 MB. The rows are made in memory; no database is needed.
 // Run by bench/run.sh (offscreen).
 
+#include "bench_support.h"
 #include "data/formatos.h"
 #include "platform/dialogs.h"
 #include "platform/report/report_layout.h"
@@ -27,14 +28,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-class SilentDialogs : public DialogService {
-public:
-    void information(const QString &) override {}
-    bool confirm(const QString &) override { return true; }
-    void plain(const QString &text) override { std::fprintf(stderr, "message: %s\n", qPrintable(text)); ++errors; }
-    int errors = 0;
-};
 
 // Settled requests of March 2026 made up on the fly: names of different lengths, some long
 // enough to wrap, so that rows are not all of one height.
@@ -69,16 +62,6 @@ public:
 private:
     int m_count;
 };
-
-long peakRssKb()
-{
-    QFile status(u"/proc/self/status"_s);
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    const QString text = QString::fromLatin1(status.readAll());
-    const auto m = QRegularExpression(u"VmHWM:\\s+(\\d+) kB"_s).match(text);
-    return m.hasMatch() ? m.captured(1).toLong() : -1;
-}
 
 // Pages of a PDF file as its page objects say, read line by line so that counting them does not
 // raise the peak memory being measured.

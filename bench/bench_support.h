@@ -1,0 +1,44 @@
+#pragma once
+
+// Pieces the benchmarks share: a dialog service for runs without an operator, the median of a
+// series of timings and the process's peak memory.
+
+#include "platform/dialogs.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QString>
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+// Answers every confirmation Yes and keeps quiet; messages go to stderr and are counted, since
+// a benchmark that met an error has measured something else.
+class SilentDialogs : public DialogService {
+public:
+    void information(const QString &) override {}
+    bool confirm(const QString &) override { return true; }
+    void plain(const QString &text) override
+    {
+        std::fprintf(stderr, "message: %s\n", qPrintable(text));
+        ++errors;
+    }
+    int errors = 0;
+};
+
+inline double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0.0 : v[v.size() / 2];
+}
+
+// The peak resident set size of this process in kB (Linux), or -1 where it cannot be read.
+inline long peakRssKb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    const QString text = QString::fromLatin1(status.readAll());
+    const auto m = QRegularExpression(QStringLiteral("VmHWM:\\s+(\\d+) kB")).match(text);
+    return m.hasMatch() ? m.captured(1).toLong() : -1;
+}
