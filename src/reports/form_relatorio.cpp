@@ -55,13 +55,7 @@ QComboBox *combo(const QString &name, const QStringList &items, bool negrito, in
     box->setInsertPolicy(QComboBox::NoInsert);
     box->addItems(items);
     box->setFixedWidth(largura);
-    QPalette p = box->palette();
-    p.setColor(QPalette::Base, CorArmazenada(Cores::FundoExterno));
-    p.setColor(QPalette::Text, CorArmazenada(Cores::TextoValor));
-    box->setPalette(p);
-    QFont f = box->font();
-    f.setBold(negrito);
-    box->setFont(f);
+    PintaCaixa(box, negrito);
     return box;
 }
 

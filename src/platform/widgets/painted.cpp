@@ -51,14 +51,14 @@ QLabel *LegendaPintada(const QString &name, const QString &text, int cor, QWidge
     return label;
 }
 
-void PintaCaixa(QWidget *box)
+void PintaCaixa(QWidget *box, bool negrito)
 {
     QPalette p = box->palette();
     p.setColor(QPalette::Base, CorArmazenada(Cores::FundoExterno));
     p.setColor(QPalette::Text, CorArmazenada(Cores::TextoValor));
     box->setPalette(p);
     QFont f = box->font();
-    f.setBold(true);
+    f.setBold(negrito);
     box->setFont(f);
 }
 

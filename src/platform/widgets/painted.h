@@ -25,8 +25,8 @@ QLabel *LegendaPintada(const QString &name, const QString &text, int cor, QWidge
 // A group box named `name` with a bold caption in amber; the controls inside take its bold font.
 void PintaGrupo(QGroupBox *grupo, const QString &name);
 
-// An input box (edit or combo box) on greyish blue with bold pale-yellow text.
-void PintaCaixa(QWidget *box);
+// An input box (edit or combo box) on greyish blue with pale-yellow text, bold unless told.
+void PintaCaixa(QWidget *box, bool negrito = true);
 
 // Bold Tahoma, 8 points unless said otherwise.
 QFont FonteNegrito(int pontos = 8);
