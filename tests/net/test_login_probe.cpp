@@ -59,14 +59,6 @@ QString networkError(const std::function<bool()> &call)
     return {};
 }
 
-// A port on loopback that nothing listens on.
-quint16 closedPort()
-{
-    QTcpServer server;
-    server.listen(QHostAddress::LocalHost);
-    return server.serverPort();
-}
-
 } // namespace
 
 TEST_F(LoginProbeTest, RightPasswordLogsIn)
@@ -112,7 +104,7 @@ TEST_F(LoginProbeTest, CredentialsThatCannotBeSentAsTypedAreRefusedWithoutAnErro
 
 TEST_F(LoginProbeTest, ServerThatCannotBeReachedIsReportedQuickly)
 {
-    settings.pop3Port = settings.ftpPort = closedPort();
+    settings.pop3Port = settings.ftpPort = ClosedLoopbackPort();
     ASSERT_GT(settings.ftpPort, 0);
     const QString port = QString::number(settings.ftpPort);
     const struct {

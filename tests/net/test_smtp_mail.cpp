@@ -7,7 +7,6 @@
 #include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonObject>
-#include <QTcpServer>
 #include <functional>
 #include <optional>
 #include <gtest/gtest.h>
@@ -77,14 +76,6 @@ const char *stageName(SmtpStage stage)
     case SmtpStage::Disconnect: return "Disconnect";
     }
     return "?";
-}
-
-// A port on loopback that nothing listens on.
-quint16 closedPort()
-{
-    QTcpServer server;
-    server.listen(QHostAddress::LocalHost);
-    return server.serverPort();
 }
 
 } // namespace
@@ -183,7 +174,7 @@ TEST_F(SmtpMailTest, RefusalCarriesTheServersText)
 
 TEST_F(SmtpMailTest, ServerThatCannotBeReachedIsReportedQuickly)
 {
-    settings.port = closedPort();
+    settings.port = ClosedLoopbackPort();
     ASSERT_GT(settings.port, 0);
     QElapsedTimer clock;
     clock.start();

@@ -189,3 +189,10 @@ QList<QByteArray> LoopbackPeer::commands() const
     const QMutexLocker lock(&m_thread->mutex);
     return m_thread->commands;
 }
+
+quint16 ClosedLoopbackPort()
+{
+    QTcpServer server;
+    server.listen(QHostAddress::LocalHost);
+    return server.serverPort();
+}

@@ -35,3 +35,7 @@ private:
     class Thread;
     std::unique_ptr<Thread> m_thread;
 };
+
+// A port on 127.0.0.1 that nothing listens on (it was free a moment ago), for a server that
+// cannot be reached.
+quint16 ClosedLoopbackPort();
