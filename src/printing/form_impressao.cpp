@@ -86,8 +86,10 @@ FormImpressao::~FormImpressao() = default;
 void FormImpressao::Exibe()
 {
     FormShow();
-    if (!isVisible() || isMinimized())
-        showMaximized();
+    if (!isVisible() || isMinimized()) {
+        Maximiza(this);
+        show();
+    }
     raise();
     activateWindow();
 }

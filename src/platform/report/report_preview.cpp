@@ -4,6 +4,7 @@
 #include "platform/errors.h"
 #include "platform/report/report_status_window.h"
 #include "platform/widgets/handler_guard.h"
+#include "platform/widgets/painted.h"
 
 #include <QAction>
 #include <QDir>
@@ -77,7 +78,7 @@ ReportPreview::ReportPreview(ReportRenderer renderer, const QString &caption, Di
     box->addWidget(toolBar);
     box->addWidget(m_preview, 1);
 
-    setWindowState(windowState() | Qt::WindowMaximized);
+    Maximiza(this);
 }
 
 ReportPreview::~ReportPreview() = default;

@@ -75,6 +75,13 @@ void CentraNaTela(QWidget *window)
         window->move(screen->availableGeometry().center() - window->rect().center());
 }
 
+void Maximiza(QWidget *window)
+{
+    if (const QScreen *screen = window->screen())
+        window->setGeometry(screen->availableGeometry());
+    window->setWindowState((window->windowState() & ~Qt::WindowMinimized) | Qt::WindowMaximized);
+}
+
 void OrdemDeTabulacao(std::initializer_list<QWidget *> widgets)
 {
     QWidget *previous = nullptr;
