@@ -65,16 +65,30 @@ as_root() {
 
 pid_file() { echo "$RUN_DIR/pids/$1.pid"; }
 
-# The recorded pid of a peer, if that process is still alive and still ours (its command line
-# names the run directory, which guards against a recycled pid).
-live_pid() {
+# The recorded pid of a peer, if that process is still alive.
+recorded_pid() {
   local file pid
   file=$(pid_file "$1")
   [[ -f $file ]] || return 1
   pid=$(<"$file")
   [[ $pid =~ ^[0-9]+$ ]] && running "$pid" || return 1
+  echo "$pid"
+}
+
+# The same, for a pid recorded by an earlier run: only while its command line names the run
+# directory, which guards against a recycled pid.
+live_pid() {
+  local pid
+  pid=$(recorded_pid "$1") || return 1
   tr '\0' ' ' <"/proc/$pid/cmdline" 2>/dev/null | grep -qF -- "$RUN_DIR/" || return 1
   echo "$pid"
+}
+
+# The pid to stop. A peer this very start launched is known by the pid just recorded: between
+# fork and exec the child still carries this script's command line, which need not name RUN_DIR/.
+STARTING=0
+peer_pid() {
+  if ((STARTING)); then recorded_pid "$1"; else live_pid "$1"; fi
 }
 
 # start_background NAME COMMAND...: runs COMMAND detached from our output, logs to
@@ -96,22 +110,13 @@ running() {
 
 port_answers() { (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null; }
 
-# The peer this start has just launched is still alive. Not live_pid: between fork and exec the
-# child still carries this script's command line, which need not name RUN_DIR/, and a peer
-# caught in that moment would be taken for one that died.
-started_alive() {
-  local file
-  file=$(pid_file "$1")
-  [[ -f $file ]] && running "$(<"$file")"
-}
-
 # wait_until NAME CHECK...: waits until CHECK succeeds, failing early when NAME's process dies.
 wait_until() {
   local name=$1 tries=$((WAIT_SECONDS * 5))
   shift
   while ((tries-- > 0)); do
     if "$@"; then return 0; fi
-    started_alive "$name" || fail_peer "$name" "exited while starting"
+    peer_pid "$name" >/dev/null || fail_peer "$name" "exited while starting"
     sleep 0.2
   done
   fail_peer "$name" "did not answer within ${WAIT_SECONDS} s"
@@ -137,7 +142,7 @@ signal_peer() {
 
 stop_peer() {
   local name=$1 pid tries
-  if pid=$(live_pid "$name"); then
+  if pid=$(peer_pid "$name"); then
     signal_peer "$name" TERM "$pid"
     tries=100
     while running "$pid" && ((tries-- > 0)); do sleep 0.1; done
@@ -374,6 +379,7 @@ cmd_start() {
   done
   check_ports_free
   prepare_run_dir
+  STARTING=1
   trap on_start_exit EXIT
 
   start_mariadb
