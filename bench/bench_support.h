@@ -17,7 +17,8 @@
 class SilentDialogs : public DialogService {
 public:
     void information(const QString &) override {}
-    bool confirm(const QString &) override { return true; }
+    using DialogService::confirm;
+    bool confirm(const QString &, Default) override { return true; }
     void plain(const QString &text) override
     {
         std::fprintf(stderr, "message: %s\n", qPrintable(text));

@@ -3,12 +3,14 @@
 #include "authorization/email_confirmacao.h"
 #include "authorization/lancamentos.h"
 #include "data/dm_dados.h"
+#include "data/gravacao_pedido.h"
 #include "main/sessao_principal.h"
-#include "platform/db/db_transaction.h"
 #include "platform/db/sql_text.h"
 #include "platform/dialogs.h"
 #include "platform/errors.h"
 #include "platform/guard.h"
+
+#include <cmath>
 
 using namespace Qt::StringLiterals;
 
@@ -84,7 +86,8 @@ void Autorizacao::CarregaRegistro()
     const auto campo = [&lista](const char16_t *name) { return lista.field(QString::fromUtf16(name)); };
 
     EstadoAutorizacao estado = m_estado;
-    m_dm.setID(campo(u"ID_autorizacao").asString());
+    m_idAutorizacao = campo(u"ID_autorizacao").asString();
+    m_dm.setID(m_idAutorizacao);
     m_idPessoa = campo(u"ID_pessoa").asInteger();
     estado.numero = campo(u"numero_autorizacao").asString();
     estado.responsavel = m_sessao.pegaNome(m_idPessoa);
@@ -122,23 +125,27 @@ void Autorizacao::PngBitBtnAtualizarClick(const QString &notaFiscal)
     if (m_ocupado || !m_estado.carregado || !m_estado.faturamento)
         return;
     Ocupado ocupado(m_ocupado);
-    RunGuarded(m_dialogs, [&] { atualiza(notaFiscal); });
+    RunGuarded(m_dialogs, [&] { atualiza(notaFiscal); }, [this] { aposFalha(); });
 }
 
 void Autorizacao::atualiza(const QString &notaFiscal)
 {
     const QString operador = m_sessao.Operador();
+    const QString id = m_dm.ID();
     Lancamentos lancamentos(m_dm, operador);
-    try {
-        lancamentos.AtualizaNotaFiscal(m_dm.ID(), notaFiscal);
-        lancamentos.GravaRegistros();
-    } catch (const FalhaLancamento &e) {
-        // Not recorded: no e-mail, no success, the dialog stays open.
-        m_dm.GravaLogErro(e.descricao(), operador, e.message());
-        throw;
-    }
-    if (!EmailConfirmacao(m_dm, operador).EnviaEmail(m_idPessoa, m_dm.ID(), m_estado.numero)) {
+    registraFalhas(lancamentos, AcoesLog[1] + u" Nota Fiscal - Prestacao Servico]"_s, [&] {
+        GravacaoPedido(m_dm.ZConnectionMySQL(), id, m_estado.numero, AlteracaoPedido::RegistraNota)
+            .executa(
+                [&] {
+                    lancamentos.AtualizaNotaFiscal(id, notaFiscal);
+                    lancamentos.GravaRegistros();
+                },
+                [&](const SituacaoPedido &s) { return s.existe && !s.baixada && s.notaFiscal == notaFiscal; });
+    });
+    // Recorded: the mail goes only now.
+    if (!EmailConfirmacao(m_dm, operador).EnviaEmail(m_idPessoa, id, m_estado.numero)) {
         m_dialogs.information(u"Erro no envio do email de confirmação"_s);
+        aposFalha();
         return;
     }
     m_dialogs.information(u"Atualização realizada com sucesso."_s);
@@ -151,7 +158,7 @@ void Autorizacao::PngBitBtnConfirmarClick(const QString &numeroRecibo, const QSt
     if (m_ocupado || !m_estado.carregado || m_estado.faturamento)
         return;
     Ocupado ocupado(m_ocupado);
-    RunGuarded(m_dialogs, [&] { confirma(numeroRecibo, centro, dotacao); });
+    RunGuarded(m_dialogs, [&] { confirma(numeroRecibo, centro, dotacao); }, [this] { aposFalha(); });
 }
 
 QString Autorizacao::idExistente(const QString &tabela, const QString &coluna, const QString &valor,
@@ -166,14 +173,26 @@ QString Autorizacao::idExistente(const QString &tabela, const QString &coluna, c
     return id;  // empty when the look-up was refused (its text has been shown)
 }
 
+double Autorizacao::valorExigido(const char16_t *coluna, const QString &nome) const
+{
+    const Field valor = m_dm.ZMySQLQueryAutoriza().field(QString::fromUtf16(coluna));
+    if (valor.isNull())
+        throw AppError(u"A autorização %1 não tem %2 (valor nulo); nada foi gravado."_s.arg(m_estado.numero, nome));
+    const double v = valor.asFloat();
+    if (!std::isfinite(v) || v < 0)
+        throw AppError(u"O %1 da autorização %2 não é válido (%3); nada foi gravado."_s.arg(nome, m_estado.numero,
+                                                                                         valor.asString()));
+    return v;
+}
+
 void Autorizacao::confirma(const QString &numeroRecibo, const QString &centro, const QString &dotacao)
 {
     if (numeroRecibo.isEmpty()) {
         m_dialogs.information(u"O campo Número Recibo não foi preenchido"_s);
         return;
     }
-    // Everything is checked before the first write: an unknown centre or allocation, or a rate
-    // that cannot be split, stops here with nothing written.
+    // Everything is checked before the first write: an unknown centre or allocation, a value or
+    // a rate that cannot be posted, stops here with nothing written.
     const QString idCentro = idExistente(u"adm_centro_despesa"_s, u"Sigla"_s, centro,
                                          u"O centro de despesa \"%1\" não está cadastrado; nada foi gravado."_s);
     if (idCentro.isEmpty())
@@ -182,28 +201,34 @@ void Autorizacao::confirma(const QString &numeroRecibo, const QString &centro, c
                                           u"A dotação \"%1\" não está cadastrada; nada foi gravado."_s);
     if (idDotacao.isEmpty())
         return;
+    const double valorTotal = valorExigido(u"valor_total", u"valor total"_s);
+    const double valorCentro = valorExigido(u"valor_centro", u"valor do centro"_s);
     ReadOnlyQuery &auxiliar = m_dm.ZMySQLQueryAuxiliar();
     auxiliar.open(ConsultaTaxas(idCentro) + u';');
-    const ReadOnlyQuery &lista = m_dm.ZMySQLQueryAutoriza();
-    const RateioTaxas rateio = CalculaRateio(lista.field(u"valor_total"_s).asFloat(), LeTaxas(auxiliar));
-    const double valorCentro = lista.field(u"valor_centro"_s).asFloat();
+    const RateioTaxas rateio = CalculaRateio(valorTotal, LeTaxas(auxiliar));
 
     const QString operador = m_sessao.Operador();
     const QString &numeroIvr = m_sessao.NumIvr();
+    const QString id = m_dm.ID();
     Lancamentos lancamentos(m_dm, operador);
-    try {
-        DbTransaction transacao(m_dm.ZConnectionMySQL());
-        lancamentos.BaixaAutorizacao(m_dm.ID(), numeroRecibo);
-        lancamentos.GravaMovimento(idDotacao, idCentro, m_estado.numero, numeroIvr, valorCentro);
-        for (const TaxaReceptora &t : rateio.receptoras)
-            lancamentos.GravaMovimento(idDotacao, t.id, m_estado.numero, numeroIvr, t.parcela);
-        lancamentos.GravaRegistros();
-        transacao.commit();
-    } catch (const FalhaLancamento &e) {
-        // Rolled back by now: the error row stands alone.
-        m_dm.GravaLogErro(e.descricao(), operador, e.message());
-        throw;
-    }
+    registraFalhas(lancamentos, AcoesLog[1] + u" Prestacao Servico]"_s, [&] {
+        GravacaoPedido(m_dm.ZConnectionMySQL(), id, m_estado.numero, AlteracaoPedido::Baixa, m_estado.notaFiscal)
+            .executa(
+                [&] {
+                    lancamentos.BaixaAutorizacao(id, numeroRecibo, m_estado.notaFiscal);
+                    lancamentos.GravaMovimento(idDotacao, idCentro, m_estado.numero, numeroIvr, valorCentro);
+                    for (const TaxaReceptora &t : rateio.receptoras)
+                        lancamentos.GravaMovimento(idDotacao, t.id, m_estado.numero, numeroIvr, t.parcela);
+                    lancamentos.GravaRegistros();
+                },
+                [&](const SituacaoPedido &s) {
+                    // Settled by this workstation: the same receipt at the same second.
+                    const QDateTime &nossa = lancamentos.dataBaixa();
+                    const bool mesmaData = s.dataBaixa == nossa
+                                           || (s.dataBaixa.time() == QTime(0, 0) && s.dataBaixa.date() == nossa.date());
+                    return s.baixada && s.recibo == numeroRecibo && mesmaData;
+                });
+    });
 
     emit ocultar();
     m_dialogs.information(u"Autorização realizada com sucesso"_s);
@@ -211,9 +236,50 @@ void Autorizacao::confirma(const QString &numeroRecibo, const QString &centro, c
     emit fechar();
 }
 
+void Autorizacao::registraFalhas(const Lancamentos &lancamentos, const QString &etapaInicial,
+                                 const std::function<void()> &grava)
+{
+    try {
+        grava();
+    } catch (const PedidoAlterado &) {
+        throw;  // nothing failed: the screen was stale, and nothing was written
+    } catch (const CommitOutcomeUnknown &) {
+        throw;  // it may have been recorded: no error row that could contradict it
+    } catch (const AppError &e) {
+        // Rolled back by now: the error row stands alone. One that cannot be written does not
+        // hide the failure the operator must hear of.
+        const QString etapa = lancamentos.etapa().isEmpty() ? etapaInicial : lancamentos.etapa();
+        try {
+            m_dm.GravaLogErro(etapa, m_sessao.Operador(), e.message());
+        } catch (const AppError &) {
+        }
+        throw;
+    }
+}
+
+void Autorizacao::aposFalha()
+{
+    // Whatever went wrong, the screens show the request as it is now: the list and the panel
+    // again, and this dialog in the request's present phase, or closed when it is no longer
+    // pending.
+    EstadoAutorizacao estado = m_estado;
+    estado.carregado = false;
+    mudaEstado(estado);
+    if (m_sessao.RecarregaLista(m_idAutorizacao))
+        CarregaRegistro();
+    else
+        emit fechar();
+}
+
 void Autorizacao::recarregaLista()
 {
-    const bool comPedidos = m_dm.uteis().AbreConsulta(m_dm.ZMySQLQueryAutoriza(), sqlRecarga());
+    bool comPedidos = false;
+    try {
+        comPedidos = m_dm.uteis().AbreConsulta(m_dm.ZMySQLQueryAutoriza(), sqlRecarga());
+    } catch (...) {
+        m_sessao.ListaRecarregada();
+        throw;
+    }
     m_sessao.ListaRecarregada();
     if (!comPedidos)
         m_dialogs.information(naoHaPedidos);

@@ -6,8 +6,11 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
+
 class DMDados;
 class DialogService;
+class Lancamentos;
 class SessaoPrincipal;
 
 // What the authorisation dialog shows; the window renders it whole on every change.
@@ -43,11 +46,15 @@ public:
     // The short name of the top-level centre of a centre; empty when there is none.
     QString pegaDepto(const QString &sigla);
 
-    // "Atualizar": records the invoice number, e-mails the responsible person, reloads the list
-    // and closes. A refused number sends nothing and keeps the dialog open.
+    // "Atualizar": records the invoice number and its audit row in one transaction (only while the
+    // request is unsettled and has no number), then e-mails the responsible person, reloads the
+    // list and closes. A refusal or a failure sends nothing; the list, the panel and the dialog
+    // are read again (the dialog closes when the request is no longer pending).
     void PngBitBtnAtualizarClick(const QString &notaFiscal);
-    // "Confirmar": checks the receipt number, the centre, the allocation and the rates before
-    // writing anything; then settles the request and posts its movements in one transaction.
+    // "Confirmar": checks the receipt number, the centre, the allocation, the values and the rates
+    // before writing anything; then settles the request (only while it is unsettled with the
+    // invoice number shown) and posts its movements in one transaction. A commit whose reply was
+    // lost is read back. After a refusal or a failure, as for "Atualizar".
     void PngBitBtnConfirmarClick(const QString &numeroRecibo, const QString &centro, const QString &dotacao);
 
     // The pending list after an authorisation, in the server's order.
@@ -64,12 +71,20 @@ private:
     void confirma(const QString &numeroRecibo, const QString &centro, const QString &dotacao);
     QString idExistente(const QString &tabela, const QString &coluna, const QString &valor,
                         const QString &desconhecido);
+    // A value of the request that the postings need: neither missing nor negative. Throws.
+    double valorExigido(const char16_t *coluna, const QString &nome) const;
+    // Runs the writing; a failure (not a refusal) leaves its error row, then goes on to the guard.
+    void registraFalhas(const Lancamentos &lancamentos, const QString &etapaInicial,
+                        const std::function<void()> &grava);
+    // After a refusal or a failure: the list, the panel and the dialog read again.
+    void aposFalha();
     void recarregaLista();
 
     DMDados &m_dm;
     DialogService &m_dialogs;
     SessaoPrincipal &m_sessao;
     EstadoAutorizacao m_estado;
+    QString m_idAutorizacao;  // the request the dialog loaded
     qint64 m_idPessoa = 0;
     RateioTaxas m_rateio;
     bool m_ocupado = false;  // an action is running: a second press does nothing

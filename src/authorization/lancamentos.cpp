@@ -3,6 +3,7 @@
 #include "authorization/rateio_taxas.h"
 #include "data/dm_dados.h"
 #include "data/formatos.h"
+#include "data/gravacao_pedido.h"
 #include "platform/db/script_runner.h"
 #include "platform/db/sql_text.h"
 
@@ -50,23 +51,23 @@ QString Lancamentos::sqlMovimento(const QString &idDotacao, const QString &idCen
 QString Lancamentos::sqlNotaFiscal(const QString &idAutorizacao, const QString &notaFiscal)
 {
     return u"UPDATE zelmor.ps_autoriza SET num_notafiscal = "_s + Aspas(notaFiscal) + u" WHERE ID_autorizacao = "_s
-           + idAutorizacao + u';';
+           + idAutorizacao + u" AND baixa = "_s + Aspas(u"N"_s) + u" AND (num_notafiscal IS NULL OR num_notafiscal = "_s
+           + Aspas(QString()) + u");"_s;
 }
 
-QString Lancamentos::sqlBaixa(const QString &idAutorizacao, const QString &numeroRecibo, const QDateTime &agora)
+QString Lancamentos::sqlBaixa(const QString &idAutorizacao, const QString &numeroRecibo, const QString &notaFiscal,
+                              const QDateTime &agora)
 {
     return u"UPDATE zelmor.ps_autoriza SET baixa = "_s + Aspas(u"S"_s) + u", data_baixa = "_s
            + Aspas(Formatos::Inverte(agora)) + u", num_recibo = "_s + Aspas(numeroRecibo)
-           + u" WHERE ID_autorizacao = "_s + idAutorizacao + u" AND baixa = "_s + Aspas(u"N"_s) + u';';
+           + u" WHERE ID_autorizacao = "_s + idAutorizacao + u" AND baixa = "_s + Aspas(u"N"_s)
+           + u" AND num_notafiscal = "_s + Aspas(notaFiscal) + u';';
 }
 
-int Lancamentos::executa(const QString &statement, const QString &descricaoErro)
+int Lancamentos::executa(const QString &statement, const QString &etapa)
 {
-    try {
-        return ScriptRunner(m_dm.ZConnectionMySQL()).run(statement);
-    } catch (const AppError &e) {
-        throw FalhaLancamento(descricaoErro, e.message());
-    }
+    m_etapa = etapa;
+    return ScriptRunner(m_dm.ZConnectionMySQL()).run(statement);
 }
 
 void Lancamentos::GravaMovimento(const QString &idDotacao, const QString &idCentro, const QString &numero,
@@ -79,18 +80,17 @@ void Lancamentos::GravaMovimento(const QString &idDotacao, const QString &idCent
 
 void Lancamentos::AtualizaNotaFiscal(const QString &idAutorizacao, const QString &notaFiscal)
 {
-    executa(sqlNotaFiscal(idAutorizacao, notaFiscal), semId(1, sufixoNota));
+    GravacaoPedido::exigeUmaLinha(executa(sqlNotaFiscal(idAutorizacao, notaFiscal), semId(1, sufixoNota)));
     m_registros << comId(1, sufixoNota, m_dm.ID());
 }
 
-void Lancamentos::BaixaAutorizacao(const QString &idAutorizacao, const QString &numeroRecibo)
+void Lancamentos::BaixaAutorizacao(const QString &idAutorizacao, const QString &numeroRecibo,
+                                   const QString &notaFiscal)
 {
-    const int baixadas = executa(sqlBaixa(idAutorizacao, numeroRecibo, QDateTime::currentDateTime()),
-                                 semId(1, sufixoBaixa));
-    if (baixadas != 1)
-        throw FalhaLancamento(semId(1, sufixoBaixa),
-                              u"A autorização %1 já foi baixada (talvez em outra estação de trabalho) ou não existe mais;"
-                              " nada foi lançado."_s.arg(idAutorizacao));
+    const QDateTime agora = QDateTime::currentDateTime();
+    m_dataBaixa = agora.addMSecs(-agora.time().msec());  // the statement keeps whole seconds
+    GravacaoPedido::exigeUmaLinha(
+        executa(sqlBaixa(idAutorizacao, numeroRecibo, notaFiscal, m_dataBaixa), semId(1, sufixoBaixa)));
     m_registros << comId(1, sufixoBaixa, m_dm.ID());
 }
 
@@ -99,11 +99,8 @@ void Lancamentos::GravaRegistros()
     if (m_registros.isEmpty())
         return;
     const QStringList registros = std::exchange(m_registros, {});
-    try {
-        m_dm.InsereLog(registros, m_operador);
-    } catch (const AppError &e) {
-        // Recorded as a failure of the first action whose row could not be written.
-        const QString &primeiro = registros.first();
-        throw FalhaLancamento(primeiro.left(primeiro.indexOf(u" (ID: "_s)) + u']', e.message());
-    }
+    // Recorded as a failure of the first action whose row could not be written.
+    const QString &primeiro = registros.first();
+    m_etapa = primeiro.left(primeiro.indexOf(u" (ID: "_s)) + u']';
+    m_dm.InsereLog(registros, m_operador);
 }

@@ -5,6 +5,8 @@
 #include "platform/db/read_only_query.h"
 #include "platform/errors.h"
 
+#include <cmath>
+
 using namespace Qt::StringLiterals;
 
 QString ConsultaTaxas(const QString &idCentroPagador)
@@ -19,11 +21,17 @@ RateioTaxas CalculaRateio(double valorTotal, QList<TaxaReceptora> taxas)
     RateioTaxas rateio;
     rateio.valorTotal = valorTotal;
     for (TaxaReceptora &t : taxas) {
-        if (!(t.taxa > -100.0))
-            throw AppError(u"A taxa de %1% do centro receptor %2 não é válida: uma taxa deve ser maior que -100%."_s.arg(
+        if (t.taxaNula)
+            throw AppError(u"O centro receptor %1 não tem taxa cadastrada (valor nulo); uma taxa deve estar entre 0%"
+                           " e 100%."_s.arg(t.sigla));
+        if (!(t.taxa >= 0.0 && t.taxa <= 100.0))
+            throw AppError(u"A taxa de %1% do centro receptor %2 não é válida: uma taxa deve estar entre 0% e 100%."_s.arg(
                 NumeroTexto(t.taxa), t.sigla));
         t.fracao = t.taxa / (t.taxa + 100.0);
         t.parcela = valorTotal * t.fracao;
+        if (!std::isfinite(t.parcela))
+            throw AppError(u"A parcela do centro receptor %1 não é um número (%2 de %3)."_s.arg(
+                t.sigla, NumeroTexto(t.taxa) + u'%', NumeroTexto(valorTotal)));
         rateio.somaParcelas += t.parcela;
     }
     rateio.receptoras = std::move(taxas);
@@ -43,7 +51,9 @@ QList<TaxaReceptora> LeTaxas(const ReadOnlyQuery &query)
         TaxaReceptora t;
         t.id = Field(query.value(row, id)).asString();
         t.sigla = Field(query.value(row, sigla)).asString();
-        t.taxa = Field(query.value(row, taxa)).asFloat();
+        const Field valor(query.value(row, taxa));
+        t.taxa = valor.asFloat();
+        t.taxaNula = valor.isNull();
         taxas << t;
     }
     return taxas;

@@ -12,6 +12,7 @@ struct TaxaReceptora {
     QString id;          // the receiving centre's id, as the postings write it
     QString sigla;       // its short name, as the grid shows it
     double taxa = 0;     // the rate in percent: 10 means 10 %
+    bool taxaNula = false;  // the table holds no rate (NULL)
     double fracao = 0;   // taxa / (taxa + 100)
     double parcela = 0;  // valor total × fração
 };
@@ -37,8 +38,9 @@ struct LinhaValores {
 // order. The centre id goes in bare: it is a number read from the database.
 QString ConsultaTaxas(const QString &idCentroPagador);
 
-// The split of a total among the given rates. A rate of −100 % or less has no share (its
-// fraction would divide by zero or turn negative): throws AppError naming the centre.
+// The split of a total among the given rates. A rate that is missing (NULL), below 0 % or above
+// 100 %, or a share that is not a finite number, has no meaning as a fee: throws AppError naming
+// the centre and the value.
 RateioTaxas CalculaRateio(double valorTotal, QList<TaxaReceptora> taxas);
 
 // The rate rows of an open rates query.

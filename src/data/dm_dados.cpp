@@ -99,10 +99,13 @@ QString DMDados::cabe(const QString &tabela, const QString &coluna, const QStrin
 
 QString DMDados::linhasDeLog(const QStringList &mensagens, const QString &login)
 {
+    const QString tabela = u"ps_log"_s;
+    const QString usuario = Aspas(cabe(tabela, u"usuario"_s, login));
+    const QString aplicativo = Aspas(cabe(tabela, u"aplicativo"_s, u"Desktop"_s));
     QString sql = u"INSERT INTO zelmor.ps_log (descricao, usuario, aplicativo, data) VALUES "_s;
     for (qsizetype i = 0; i < mensagens.size(); ++i)
-        sql += (i > 0 ? u", ( "_s : u"( "_s) + Aspas(cabe(u"ps_log"_s, u"descricao"_s, mensagens[i])) + u','
-               + Aspas(login) + u',' + Aspas(u"Desktop"_s) + u',' + u"NOW())"_s;
+        sql += (i > 0 ? u", ( "_s : u"( "_s) + Aspas(cabe(tabela, u"descricao"_s, mensagens[i])) + u',' + usuario
+               + u',' + aplicativo + u',' + u"NOW())"_s;
     return sql + u';';
 }
 
@@ -122,8 +125,9 @@ bool DMDados::GravaLogErro(const QString &Mensagem, const QString &Login, const 
     const QString ip = LocalIpAddress();
     const QString tabela = u"ps_log_erro"_s;
     const QString sql =
-        u"INSERT INTO zelmor.ps_log_erro (usuario, descricao, erro, aplicativo, data, ip) VALUES ( "_s + Aspas(Login)
-        + u',' + Aspas(cabe(tabela, u"descricao"_s, Mensagem)) + u',' + Aspas(cabe(tabela, u"erro"_s, Erro)) + u','
-        + Aspas(u"Desktop"_s) + u',' + u"NOW(), "_s + Aspas(ip) + u");"_s;
+        u"INSERT INTO zelmor.ps_log_erro (usuario, descricao, erro, aplicativo, data, ip) VALUES ( "_s
+        + Aspas(cabe(tabela, u"usuario"_s, Login)) + u',' + Aspas(cabe(tabela, u"descricao"_s, Mensagem)) + u','
+        + Aspas(cabe(tabela, u"erro"_s, Erro)) + u',' + Aspas(cabe(tabela, u"aplicativo"_s, u"Desktop"_s)) + u','
+        + u"NOW(), "_s + Aspas(cabe(tabela, u"ip"_s, ip)) + u");"_s;
     return m_uteis.ExecutaSQL(m_connection, sql);
 }

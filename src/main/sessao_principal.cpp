@@ -2,6 +2,7 @@
 
 #include "data/dm_dados.h"
 #include "data/formatos.h"
+#include "data/gravacao_pedido.h"
 #include "platform/db/sql_text.h"
 #include "platform/dialogs.h"
 #include "platform/errors.h"
@@ -160,9 +161,20 @@ void SessaoPrincipal::Sair()
 
 void SessaoPrincipal::ListaRecarregada()
 {
+    const ReadOnlyQuery &lista = m_dm.ZMySQLQueryAutoriza();
     EstadoJanela estado = m_estado;
-    estado.comPedidos = !m_dm.ZMySQLQueryAutoriza().isEmpty();
+    estado.comPedidos = !lista.isEmpty();
     mudaEstado(estado);
+    // A list that could not be read again shows no request: never one it may no longer hold.
+    if (!lista.isOpen())
+        limpaPainel();
+}
+
+void SessaoPrincipal::limpaPainel()
+{
+    RegistroPainel vazio;
+    vazio.valor = m_dm.formatos().dinheiro(0.0);
+    mostra(vazio, QString());
 }
 
 EstadoJanela SessaoPrincipal::desconectado() const
@@ -214,9 +226,7 @@ void SessaoPrincipal::Pega_Registro(const QString &Numero)
         mostra(r, id);
     } catch (...) {
         // Never the previous request beside the new row: the panel is cleared with the session's id.
-        RegistroPainel vazio;
-        vazio.valor = m_dm.formatos().dinheiro(0.0);
-        mostra(vazio, QString());
+        limpaPainel();
         throw;
     }
 }
@@ -245,56 +255,83 @@ QString SessaoPrincipal::pegaEmpresa(qint64 ID_empresa)
                          u"nome_empresa"_s);
 }
 
+QString SessaoPrincipal::sqlCancelaNota(const QString &idAutorizacao, const QString &notaFiscal)
+{
+    // The invoice number becomes empty text, not null; only while the request is unsettled and
+    // still has the number the panel showed.
+    return u"UPDATE zelmor.ps_autoriza SET num_notafiscal = "_s + Aspas(QString()) + u" WHERE ID_autorizacao = "_s
+           + idAutorizacao + u" AND baixa = "_s + Aspas(u"N"_s) + u" AND num_notafiscal = "_s + Aspas(notaFiscal)
+           + u';';
+}
+
 void SessaoPrincipal::PngBitBtnCancelarClick()
 {
-    RunGuarded(m_dialogs, [this] {
-        try {
-            cancelaNota();
-        } catch (const ConnectionError &) {
-            throw;  // no error row on a lost session: the guard tells the operator
-        } catch (const AppError &e) {
-            m_dm.GravaLogErro(AcoesLog[3] + u" Nota Fiscal - Prestacao Servico]"_s, Operador(), e.message());
-            throw;
-        }
-    });
+    bool perguntou = false;
+    RunGuarded(
+        m_dialogs,
+        [&] {
+            try {
+                cancelaNota(perguntou);
+            } catch (const PedidoAlterado &) {
+                throw;  // the panel was stale: nothing failed, nothing was written
+            } catch (const ConnectionError &) {
+                throw;  // no error row on a lost session: the guard tells the operator
+            } catch (const AppError &e) {
+                m_dm.GravaLogErro(AcoesLog[3] + u" Nota Fiscal - Prestacao Servico]"_s, Operador(), e.message());
+                throw;
+            }
+        },
+        [&] {
+            if (perguntou)
+                RecarregaLista(m_idRegistro);
+        });
 }
 
-void SessaoPrincipal::cancelaNota()
+void SessaoPrincipal::cancelaNota(bool &perguntou)
 {
     const QString id = m_idRegistro;
-    if (id.isEmpty() || m_registro.notaFiscal.isEmpty())
+    const QString nota = m_registro.notaFiscal;
+    if (id.isEmpty() || nota.isEmpty())
         return;
-    if (!m_dialogs.confirm(u"Tem certeza que deseja CANCELAR a Nota Fiscal N\u00BA "_s + m_registro.notaFiscal + u'?'))
+    if (!m_dialogs.confirm(u"Tem certeza que deseja CANCELAR a Nota Fiscal N\u00BA "_s + nota + u'?',
+                           DialogService::Default::No))
         return;
-    // The invoice number becomes empty text, not null.
-    ScriptRunner(m_dm.ZConnectionMySQL())
-        .run(u"UPDATE zelmor.ps_autoriza SET num_notafiscal = "_s + Aspas(QString()) + u" WHERE ID_autorizacao = "_s + id
-             + u';');
-    m_dm.GravaLog(AcoesLog[3] + u" Nota Fiscal - Prestacao Servico (ID: "_s + id + u")]"_s, Operador());
+    perguntou = true;
+    DbConnection &conexao = m_dm.ZConnectionMySQL();
+    GravacaoPedido(conexao, id, m_registro.numero, AlteracaoPedido::CancelaNota, nota)
+        .executa(
+            [&] {
+                GravacaoPedido::exigeUmaLinha(ScriptRunner(conexao).run(sqlCancelaNota(id, nota)));
+                m_dm.InsereLog({AcoesLog[3] + u" Nota Fiscal - Prestacao Servico (ID: "_s + id + u")]"_s}, Operador());
+            },
+            [](const SituacaoPedido &s) { return s.existe && !s.baixada && s.notaFiscal.isEmpty(); });
     m_dialogs.information(u"Nota Fiscal cancelada com sucesso."_s);
-    atualizaLista();
+    RecarregaLista(id);
 }
 
-void SessaoPrincipal::atualizaLista()
+bool SessaoPrincipal::RecarregaLista(const QString &idAutorizacao)
 {
     // The same statement again, standing on the same request when it is still listed.
     ReadOnlyQuery &lista = m_dm.ZMySQLQueryAutoriza();
-    const QString id = m_idRegistro;
+    bool listado = false;
     m_entrando = true;
     try {
         lista.open(lista.statement());
         const int coluna = lista.columnIndex(u"ID_autorizacao"_s);
-        for (int row = 0; row < lista.rowCount() && coluna >= 0; ++row) {
-            if (Field::textOf(lista.value(row, coluna)) == id) {
+        for (int row = 0; row < lista.rowCount() && coluna >= 0 && !idAutorizacao.isEmpty(); ++row) {
+            if (Field::textOf(lista.value(row, coluna)) == idAutorizacao) {
                 lista.moveTo(row);
+                listado = true;
                 break;
             }
         }
     } catch (...) {
         m_entrando = false;
+        ListaRecarregada();  // the list is closed: the panel is emptied
         throw;
     }
     m_entrando = false;
     ListaRecarregada();
     Pega_Registro(u"nulo"_s);
+    return listado;
 }

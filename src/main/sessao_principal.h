@@ -81,12 +81,21 @@ public:
     QString pegaNome(qint64 ID_pessoa);
     QString pegaEmpresa(qint64 ID_empresa);
 
-    // Called when someone else reloads the pending list (the authorisation dialog).
+    // Called when someone else reloads the pending list (the authorisation dialog), also after a
+    // reload that failed: a closed list empties the panel.
     void ListaRecarregada();
 
-    // "Cancelar Nota": asks, empties the invoice number of the request shown in the panel (never
-    // the one a print left in DMDados::ID), logs it, refreshes the list and shows the request again.
+    // "Cancelar Nota": asks (No by default), then empties the invoice number of the request shown
+    // in the panel (never the one a print left in DMDados::ID) and logs it, in one transaction and
+    // only while the request is unsettled and still has the number shown; refreshes the list and
+    // shows the request again. After a refusal or a failure the list and the panel are read again.
     void PngBitBtnCancelarClick();
+    static QString sqlCancelaNota(const QString &idAutorizacao, const QString &notaFiscal);
+
+    // Reads the pending list again with its own statement, standing on the request when it is
+    // still listed (else on the first row), and shows the current request in the panel. Returns
+    // whether the request is listed. Throws; the panel is then empty.
+    bool RecarregaLista(const QString &idAutorizacao);
     // The id of the request the panel shows; empty when it shows none.
     const QString &idRegistro() const { return m_idRegistro; }
 
@@ -102,9 +111,9 @@ private:
     void mudaEstado(const EstadoJanela &estado);
     EstadoJanela desconectado() const;
     void mostra(const RegistroPainel &registro, const QString &id);
+    void limpaPainel();
     QString primeiroValor(const QString &statement, const QString &column);
-    void cancelaNota();
-    void atualizaLista();
+    void cancelaNota(bool &perguntou);
 
     DMDados &m_dm;
     DialogService &m_dialogs;

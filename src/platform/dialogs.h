@@ -11,8 +11,11 @@ public:
 
     // Box captioned "Information" with an OK button.
     virtual void information(const QString &text) = 0;
+    // Which button Enter presses in a confirmation: No where the action cannot be undone.
+    enum class Default { Yes, No };
     // Box captioned "Confirm" with Yes and No; true only for Yes.
-    virtual bool confirm(const QString &text) = 0;
+    virtual bool confirm(const QString &text, Default defaultButton) = 0;
+    bool confirm(const QString &text) { return confirm(text, Default::Yes); }
     // Box captioned with the application's title and an OK button; used for error texts.
     virtual void plain(const QString &text) = 0;
 };

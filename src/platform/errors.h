@@ -18,10 +18,20 @@ private:
     QByteArray m_utf8;
 };
 
-// A failure reported by the database server or the client library.
+// A failure reported by the database server or the client library, with its error number (0 when
+// it has none: one of our own texts).
 class DbError : public AppError {
 public:
-    using AppError::AppError;
+    explicit DbError(QString message, int code = 0) : AppError(std::move(message)), m_code(code) {}
+    int code() const noexcept { return m_code; }
+
+    // The server gave up this transaction for another one's sake: a deadlock (1213; also a
+    // cluster node's certification failure at commit) or a lock wait time-out (1205). The
+    // transaction has been rolled back whole.
+    bool conflict() const noexcept { return m_code == 1213 || m_code == 1205; }
+
+private:
+    int m_code = 0;
 };
 
 // A failure reported by a mail or file server (log-in checks, SMTP).
@@ -37,4 +47,11 @@ public:
 class ConnectionError : public DbError {
 public:
     using DbError::DbError;
+};
+
+// The session was lost while the server was committing: the transaction may or may not have been
+// recorded. Whoever committed finds out by reading the data back on a new session.
+class CommitOutcomeUnknown : public ConnectionError {
+public:
+    using ConnectionError::ConnectionError;
 };

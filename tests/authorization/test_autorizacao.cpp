@@ -277,10 +277,14 @@ TEST_F(Autorizar, TheStatementsCarryExactNumbersAndEscapedTexts)
     EXPECT_TRUE(Lancamentos::sqlMovimento(u"1"_s, u"2"_s, u"n"_s, u"i"_s, 1500, t).contains(u", 1500, "_s));
     EXPECT_TRUE(Lancamentos::sqlMovimento(u"1"_s, u"2"_s, u"n"_s, u"i"_s, 0, t).contains(u", 0, "_s));
     EXPECT_EQ(Lancamentos::sqlNotaFiscal(u"7"_s, u"a\"b\\c;d"_s),
-              u"UPDATE zelmor.ps_autoriza SET num_notafiscal = \"a\\\"b\\\\c;d\" WHERE ID_autorizacao = 7;"_s);
-    EXPECT_EQ(Lancamentos::sqlBaixa(u"7"_s, u"R;1"_s, t),
+              u"UPDATE zelmor.ps_autoriza SET num_notafiscal = \"a\\\"b\\\\c;d\" WHERE ID_autorizacao = 7"
+              " AND baixa = \"N\" AND (num_notafiscal IS NULL OR num_notafiscal = \"\");"_s);
+    EXPECT_EQ(Lancamentos::sqlBaixa(u"7"_s, u"R;1"_s, u"NF\"7"_s, t),
               u"UPDATE zelmor.ps_autoriza SET baixa = \"S\", data_baixa = \"2013/03/05 14:07:09\", num_recibo = \"R;1\""
-              " WHERE ID_autorizacao = 7 AND baixa = \"N\";"_s);
+              " WHERE ID_autorizacao = 7 AND baixa = \"N\" AND num_notafiscal = \"NF\\\"7\";"_s);
+    EXPECT_EQ(SessaoPrincipal::sqlCancelaNota(u"7"_s, u"NF;7"_s),
+              u"UPDATE zelmor.ps_autoriza SET num_notafiscal = \"\" WHERE ID_autorizacao = 7 AND baixa = \"N\""
+              " AND num_notafiscal = \"NF;7\";"_s);
 
     // And the server keeps exactly what was typed.
     abre(202);
@@ -397,6 +401,7 @@ TEST_F(Autorizar, CancelarNotaAsksEmptiesTheNumberOfThePanelsRequestAndLogsIt)
     dialogs.answerNext(false);
     sessao.PngBitBtnCancelarClick();
     EXPECT_EQ(dialogs.texts(), QStringList{confirmacao});
+    EXPECT_EQ(dialogs.shown().first().defaultButton, DialogService::Default::No) << "Enter must not cancel an invoice";
     EXPECT_EQ(db.scalar(u"SELECT num_notafiscal FROM zelmor.ps_autoriza WHERE ID_autorizacao = 202"_s).toString(), u"NF-202"_s);
     EXPECT_EQ(count(u"SELECT COUNT(*) FROM zelmor.ps_log"_s), 0);
 

@@ -38,6 +38,10 @@ TEST(Dinheiro, KeepsTheRegionalFormButAlwaysADotForDecimals)
         {QLocale(QLocale::Portuguese, QLocale::Brazil), 0.0, u"0.00"_s, u"R$"_s},
         {QLocale(QLocale::Portuguese, QLocale::Brazil), 999.999, u"1.000.00"_s, u"R$"_s},
         {QLocale(QLocale::Japanese, QLocale::Japan), 1234.4, u"1,234"_s, u"￥"_s},
+        // Every amount a DECIMAL column holds, far beyond a 64-bit count of cents.
+        {QLocale(QLocale::Portuguese, QLocale::Brazil), 9999999999999.99, u"9.999.999.999.999.99"_s, u"R$"_s},
+        {QLocale(QLocale::Portuguese, QLocale::Brazil), 1e17, u"100.000.000.000.000.000.00"_s, u"R$"_s},
+        {QLocale(QLocale::Portuguese, QLocale::Brazil), 1e30, u"1.000.000.000.000.000.019.884.624.838.656.00"_s, u"R$"_s},
     };
     for (const Case &c : cases) {
         const QString shown = Formatos(c.locale).dinheiro(c.value);
@@ -57,4 +61,7 @@ TEST(Dinheiro, NegativeAmountsTakeTheLocalesNegativeForm)
     expected.replace(br.toString(1.0, 'f', 2), u"1.234.50"_s);
     EXPECT_EQ(shown, expected);
     EXPECT_EQ(Formatos(br).dinheiro(-0.001), Formatos(br).dinheiro(0.0)) << "no negative zero";
+    expected = br.toCurrencyString(-1.0);
+    expected.replace(br.toString(1.0, 'f', 2), u"92.233.720.368.547.758.080.00"_s);
+    EXPECT_EQ(Formatos(br).dinheiro(-9.223372036854775808e19), expected) << "no overflow of the cent count";
 }

@@ -5,9 +5,9 @@ void ScriptedDialogs::information(const QString &text)
     m_shown.append({Kind::Information, text});
 }
 
-bool ScriptedDialogs::confirm(const QString &text)
+bool ScriptedDialogs::confirm(const QString &text, Default defaultButton)
 {
-    m_shown.append({Kind::Confirm, text});
+    m_shown.append({Kind::Confirm, text, defaultButton});
     return m_answers.isEmpty() ? false : m_answers.takeFirst();
 }
 

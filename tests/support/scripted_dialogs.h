@@ -15,10 +15,12 @@ public:
     struct Shown {
         Kind kind;
         QString text;
+        Default defaultButton = Default::Yes;  // of a confirmation
     };
 
     void information(const QString &text) override;
-    bool confirm(const QString &text) override;
+    using DialogService::confirm;
+    bool confirm(const QString &text, Default defaultButton) override;
     void plain(const QString &text) override;
 
     void answerNext(bool yes) { m_answers << yes; }

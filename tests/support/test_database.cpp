@@ -113,7 +113,7 @@ void TestDatabase::clearData()
         "SET FOREIGN_KEY_CHECKS = 1;"));
 }
 
-void TestDatabase::writeServicosIni(const QString &folder, const QString &extra)
+void TestDatabase::writeServicosIni(const QString &folder, const QString &extra, int databasePort)
 {
     QFile file(QDir(folder).filePath(QStringLiteral("servicos.ini")));
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
@@ -121,7 +121,7 @@ void TestDatabase::writeServicosIni(const QString &folder, const QString &extra)
     QTextStream out(&file);
     out << "[SERVIDOR]\nSERVIDOR=" << host() << "\n"
         << "[APLICACAO]\nEXE=atualizador\n"
-        << "[IMPLANTACAO]\nBANCO_PORTA=" << port() << "\n"
+        << "[IMPLANTACAO]\nBANCO_PORTA=" << (databasePort > 0 ? databasePort : port()) << "\n"
         << "POP3_HOST=127.0.0.1\nPOP3_PORTA=" << env("SERVICO_POP3_PORT") << "\n"
         << "FTP_PORTA=" << env("SERVICO_FTP_PORT") << "\n"
         << "SMTP_HOST=127.0.0.1\nSMTP_PORTA=" << env("SERVICO_SMTP_PORT") << "\nSMTP_TLS=NAO\n"

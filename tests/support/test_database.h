@@ -34,7 +34,8 @@ public:
     void clearData();
 
     // Writes a servicos.ini pointing at the test stack into the folder; extra lines may follow.
-    static void writeServicosIni(const QString &folder, const QString &extra = {});
+    // A database port other than the stack's (a proxy in front of it) may be given.
+    static void writeServicosIni(const QString &folder, const QString &extra = {}, int databasePort = 0);
 
     DbConnection &connection();
 

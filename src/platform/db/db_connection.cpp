@@ -3,6 +3,7 @@
 #include "platform/errors.h"
 
 #include <QAtomicInteger>
+#include <QElapsedTimer>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -30,6 +31,13 @@ bool sessionLost(const QSqlError &error)
 {
     const QString code = error.nativeErrorCode();
     return code == u"2006" || code == u"2013";
+}
+
+int errorCode(const QSqlError &error)
+{
+    bool ok = false;
+    const int code = error.nativeErrorCode().toInt(&ok);
+    return ok ? code : 0;
 }
 
 } // namespace
@@ -78,7 +86,9 @@ void DbConnection::open()
     m_db.setDatabaseName(m_settings.database);
     m_db.setUserName(m_settings.user);
     m_db.setPassword(m_settings.password);
-    QString options = u"MYSQL_OPT_CONNECT_TIMEOUT=%1"_s.arg(m_settings.connectTimeoutSeconds);
+    // CLIENT_FOUND_ROWS: an UPDATE counts the rows its WHERE matched, also those it leaves as they
+    // were, so a guarded change that writes the value a row already holds still counts as done.
+    QString options = u"CLIENT_FOUND_ROWS;MYSQL_OPT_CONNECT_TIMEOUT=%1"_s.arg(m_settings.connectTimeoutSeconds);
     if (m_settings.readTimeoutSeconds > 0)
         options += u";MYSQL_OPT_READ_TIMEOUT=%1;MYSQL_OPT_WRITE_TIMEOUT=%1"_s.arg(m_settings.readTimeoutSeconds);
     m_db.setConnectOptions(options);
@@ -129,8 +139,19 @@ bool DbConnection::isOpen() const
 void DbConnection::beginTransaction()
 {
     ensureOpen();
-    if (!m_db.transaction())
-        fail(m_db.lastError());
+    QElapsedTimer elapsed;
+    elapsed.start();
+    if (!m_db.transaction()) {
+        // Beginning changes nothing, so a session the server dropped while idle is simply
+        // opened again, once.
+        const QSqlError error = m_db.lastError();
+        if (!mayRunAgain(error, elapsed.elapsed()))
+            fail(error);
+        dropLostSession();
+        open();
+        if (!m_db.transaction())
+            fail(m_db.lastError());
+    }
     m_inTransaction = true;
 }
 
@@ -140,10 +161,30 @@ void DbConnection::commit()
         return;
     if (!m_db.commit()) {
         const QSqlError error = m_db.lastError();
+        if (sessionLost(error)) {
+            // The server may have recorded it before the reply was lost.
+            dropLostSession();
+            m_inTransaction = false;
+            m_lostInTransaction = false;
+            throw CommitOutcomeUnknown(u"A conexão com o banco de dados em %1 foi perdida durante a confirmação da "
+                                       "gravação.\n%2"_s.arg(address(), ErrorText(error)),
+                                       errorCode(error));
+        }
         rollback();
         fail(error);
     }
     m_inTransaction = false;
+}
+
+bool DbConnection::mayRunAgain(const QSqlError &error, qint64 elapsedMs) const
+{
+    // A session the server had already closed (idle past its wait_timeout, restarted) fails at
+    // once; one that stopped answering fails only after the read time-out, and running the
+    // statement again would just wait as long once more.
+    if (!sessionLost(error) || m_inTransaction)
+        return false;
+    const qint64 timeoutMs = qint64(m_settings.readTimeoutSeconds) * 1000;
+    return timeoutMs <= 0 || elapsedMs < timeoutMs / 2;
 }
 
 void DbConnection::rollback() noexcept
@@ -168,8 +209,9 @@ void DbConnection::dropLostSession()
 void DbConnection::fail(const QSqlError &error)
 {
     if (!sessionLost(error))
-        throw DbError(ErrorText(error));
+        throw DbError(ErrorText(error), errorCode(error));
     dropLostSession();
     throw ConnectionError(
-        u"A conexão com o banco de dados em %1 foi perdida. Tente novamente.\n%2"_s.arg(address(), ErrorText(error)));
+        u"A conexão com o banco de dados em %1 foi perdida. Tente novamente.\n%2"_s.arg(address(), ErrorText(error)),
+        errorCode(error));
 }

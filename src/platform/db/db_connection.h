@@ -12,10 +12,15 @@
 // NO_BACKSLASH_ESCAPES), which the quoting of text values relies on.
 //
 // A session the server dropped (errors 2006 and 2013: gone away, or no answer within the read
-// time-out) is given up at once, so that the next statement opens a new one; the statement that
-// failed is not run again. Inside a transaction nothing reopens: every statement fails until the
-// transaction is rolled back. The results already read stay readable: the queries that hold them
-// keep the old handle until they are closed.
+// time-out) is given up at once, so that the next statement opens a new one. A statement that
+// changes nothing (a read, the start of a transaction) and failed at once on a session the server
+// had already closed is run again on a new session, once (mayRunAgain); a write never is. Inside
+// a transaction nothing reopens: every statement fails until the transaction is rolled back. A
+// session lost during COMMIT throws CommitOutcomeUnknown: the caller reads back what happened.
+// The results already read stay readable: the queries that hold them keep the old handle until
+// they are closed.
+//
+// Sessions count the rows an UPDATE matched (CLIENT_FOUND_ROWS), not only those it altered.
 class DbConnection : public QObject {
     Q_OBJECT
 
@@ -48,6 +53,13 @@ public:
     // session is given up) when the server dropped the session, DbError otherwise.
     [[noreturn]] void fail(const QSqlError &error);
 
+    // Whether a statement that changes nothing, which failed with this error after so many
+    // milliseconds, may be run once more on a new session: the session was already gone (not
+    // one that stopped answering), and no transaction was open on it.
+    bool mayRunAgain(const QSqlError &error, qint64 elapsedMs) const;
+    // Gives up a session the server dropped; the next statement opens a new one.
+    void dropLostSession();
+
     // Where the session goes, as messages name it: "host:port".
     QString address() const;
 
@@ -55,8 +67,6 @@ signals:
     void aboutToClose();
 
 private:
-    void dropLostSession();
-
     QString m_name;
     ConnectionSettings m_settings;
     QSqlDatabase m_db;

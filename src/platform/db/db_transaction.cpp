@@ -1,6 +1,9 @@
 #include "platform/db/db_transaction.h"
 
 #include "platform/db/db_connection.h"
+#include "platform/errors.h"
+
+using namespace Qt::StringLiterals;
 
 DbTransaction::DbTransaction(DbConnection &connection) : m_connection(connection)
 {
@@ -16,6 +19,23 @@ void DbTransaction::commit()
 {
     m_open = false;
     m_connection.commit();
+}
+
+void DbTransaction::commit(const std::function<bool()> &recorded)
+{
+    try {
+        commit();
+    } catch (const CommitOutcomeUnknown &lost) {
+        bool kept = false;
+        try {
+            kept = recorded();
+        } catch (const AppError &e) {
+            throw CommitOutcomeUnknown(lost.message() + u"\nNão foi possível verificar se a alteração foi gravada: "_s
+                                       + e.message() + u"\nConfira os dados antes de tentar novamente."_s);
+        }
+        if (!kept)
+            throw ConnectionError(lost.message() + u"\nA alteração não foi gravada. Tente novamente."_s, lost.code());
+    }
 }
 
 void DbTransaction::rollback() noexcept

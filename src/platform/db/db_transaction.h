@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 class DbConnection;
 
 // A transaction on a connection that rolls back unless committed: begin in the constructor,
@@ -12,8 +14,14 @@ public:
     DbTransaction(const DbTransaction &) = delete;
     DbTransaction &operator=(const DbTransaction &) = delete;
 
-    // Throws DbError (the transaction is then rolled back) when the server refuses the commit.
+    // Throws DbError (the transaction is then rolled back) when the server refuses the commit,
+    // CommitOutcomeUnknown when the session was lost while committing.
     void commit();
+    // Commits; when the session is lost while committing, asks `recorded` (which reads the data
+    // back on a new session) whether the server kept the transaction. Kept: returns as after any
+    // commit. Not kept: throws ConnectionError saying nothing was recorded. The read fails too:
+    // throws CommitOutcomeUnknown saying the outcome could not be told.
+    void commit(const std::function<bool()> &recorded);
     void rollback() noexcept;
 
 private:

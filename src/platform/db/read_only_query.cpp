@@ -3,6 +3,7 @@
 #include "platform/db/db_connection.h"
 #include "platform/errors.h"
 
+#include <QElapsedTimer>
 #include <QSqlError>
 
 #include <algorithm>
@@ -17,14 +18,7 @@ void ReadOnlyQuery::open(const QString &statement)
 {
     close();
     m_statement = statement;
-    m_connection.ensureOpen();
-
-    QSqlQuery query(m_connection.database());
-    query.setForwardOnly(false);
-    // Decimals arrive as the server's own text; asFloat() converts when a number is wanted.
-    query.setNumericalPrecisionPolicy(QSql::HighPrecision);
-    if (!query.exec(statement))
-        m_connection.fail(query.lastError());
+    QSqlQuery query = run(statement);
     if (!query.isSelect())
         throw DbError(QStringLiteral("A instrução não devolveu um conjunto de linhas."));
     m_query = std::move(query);
@@ -39,6 +33,28 @@ void ReadOnlyQuery::open(const QString &statement)
         m_query.seek(0);
     emit opened();
     emit currentRowChanged(m_current);
+}
+
+QSqlQuery ReadOnlyQuery::run(const QString &statement)
+{
+    for (int attempt = 1;; ++attempt) {
+        m_connection.ensureOpen();
+        QSqlQuery query(m_connection.database());
+        query.setForwardOnly(false);
+        // Decimals arrive as the server's own text; asFloat() converts when a number is wanted.
+        query.setNumericalPrecisionPolicy(QSql::HighPrecision);
+        QElapsedTimer elapsed;
+        elapsed.start();
+        if (query.exec(statement))
+            return query;
+        // A read changes nothing: on a session the server had closed meanwhile (an idle night),
+        // it runs again on a new one, without troubling the operator.
+        const QSqlError error = query.lastError();
+        if (attempt > 1 || !m_connection.mayRunAgain(error, elapsed.elapsed()))
+            m_connection.fail(error);
+        query = QSqlQuery();
+        m_connection.dropLostSession();
+    }
 }
 
 void ReadOnlyQuery::close()

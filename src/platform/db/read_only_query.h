@@ -18,7 +18,8 @@ public:
     explicit ReadOnlyQuery(DbConnection &connection, QObject *parent = nullptr);
 
     // Runs the statement and stands on the first row. Closes first. Opens the connection again
-    // when it is closed. Throws DbError with the server's text (ConnectionError when the session
+    // when it is closed, and runs the statement once more on a new session when the server had
+    // dropped the old one (DbConnection::mayRunAgain). Throws DbError with the server's text (ConnectionError when the session
     // could not be opened or was lost); the query is then left closed.
     void open(const QString &statement);
     void close();
@@ -53,6 +54,7 @@ signals:
     void currentRowChanged(int row);
 
 private:
+    QSqlQuery run(const QString &statement);
     bool seekTo(int row) const;
 
     DbConnection &m_connection;

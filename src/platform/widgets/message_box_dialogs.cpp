@@ -12,10 +12,13 @@ using namespace Qt::StringLiterals;
 namespace {
 
 QMessageBox::StandardButton showBox(QMessageBox::Icon icon, const QString &title, const QString &text,
-                                    QMessageBox::StandardButtons buttons)
+                                    QMessageBox::StandardButtons buttons,
+                                    QMessageBox::StandardButton defaultButton = QMessageBox::NoButton)
 {
     OverrideCursorsLifted arrow;
     QMessageBox box(icon, title, text, buttons, QApplication::activeWindow());
+    if (defaultButton != QMessageBox::NoButton)
+        box.setDefaultButton(defaultButton);
     return static_cast<QMessageBox::StandardButton>(box.exec());
 }
 
@@ -29,9 +32,10 @@ void MessageBoxDialogs::information(const QString &text)
 }
 
 // Qt makes No the escape button of a Yes/No box, so Escape and closing the box answer No.
-bool MessageBoxDialogs::confirm(const QString &text)
+bool MessageBoxDialogs::confirm(const QString &text, Default defaultButton)
 {
-    return showBox(QMessageBox::Question, u"Confirm"_s, text, QMessageBox::Yes | QMessageBox::No)
+    return showBox(QMessageBox::Question, u"Confirm"_s, text, QMessageBox::Yes | QMessageBox::No,
+                   defaultButton == Default::No ? QMessageBox::No : QMessageBox::Yes)
            == QMessageBox::Yes;
 }
 

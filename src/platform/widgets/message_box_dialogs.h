@@ -10,7 +10,8 @@ public:
     explicit MessageBoxDialogs(QString applicationTitle);
 
     void information(const QString &text) override;
-    bool confirm(const QString &text) override;
+    using DialogService::confirm;
+    bool confirm(const QString &text, Default defaultButton) override;
     void plain(const QString &text) override;
 
 private:

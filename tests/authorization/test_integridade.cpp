@@ -1,0 +1,317 @@
+// A request's money data under stale screens, odd values and dropped sessions: every change is
+// guarded, all or nothing, logged and reported as it really went.
+#include "authorization/autorizacao.h"
+#include "data/dm_dados.h"
+#include "fixture.h"
+#include "main/sessao_principal.h"
+#include "platform/db/script_runner.h"
+#include "scripted_dialogs.h"
+#include "test_database.h"
+
+#include <QDir>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QThread>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString ana = u"ana.lima@unidade.localhost"_s;
+
+int mailCount()
+{
+    return int(QDir(qEnvironmentVariable("SERVICO_MAIL_DIR")).entryList({u"*.json"_s}, QDir::Files).size());
+}
+
+// One workstation: its own servicos.ini, data module and signed-in session.
+struct Estacao {
+    explicit Estacao(int databasePort = 0)
+    {
+        TestDatabase::writeServicosIni(dir.path(), {}, databasePort);
+        dm.DataModuleCreate(dir.path());
+        sessao.Conectar(ana, u"senha123"_s);
+        dialogs.clear();
+    }
+
+    bool standOn(int id)
+    {
+        ReadOnlyQuery &lista = dm.ZMySQLQueryAutoriza();
+        for (int row = 0; row < lista.rowCount(); ++row)
+            if (lista.value(row, lista.columnIndex(u"ID_autorizacao"_s)).toInt() == id)
+                lista.moveTo(row);
+        return dm.ID() == QString::number(id);
+    }
+
+    // The authorisation dialog's logic, loaded on the request.
+    std::unique_ptr<Autorizacao> abre(int id)
+    {
+        EXPECT_TRUE(standOn(id)) << id;
+        auto a = std::make_unique<Autorizacao>(dm, dialogs, sessao);
+        a->FormShow();
+        EXPECT_TRUE(a->estado().carregado) << dialogs.texts().join(u'\n').toStdString();
+        return a;
+    }
+
+    void atualizar(int id, const QString &nota) { abre(id)->PngBitBtnAtualizarClick(nota); }
+    void confirmar(int id, const QString &recibo)
+    {
+        auto a = abre(id);
+        a->PngBitBtnConfirmarClick(recibo, a->estado().centro.texto, u"111.000.4.5304"_s);
+    }
+    void cancelar(int id)
+    {
+        EXPECT_TRUE(standOn(id)) << id;
+        dialogs.answerNext(true);
+        sessao.PngBitBtnCancelarClick();
+    }
+    bool lista(int id)
+    {
+        const ReadOnlyQuery &l = dm.ZMySQLQueryAutoriza();
+        for (int row = 0; row < l.rowCount(); ++row)
+            if (l.value(row, l.columnIndex(u"ID_autorizacao"_s)).toInt() == id)
+                return true;
+        return false;
+    }
+
+    QTemporaryDir dir;
+    ScriptedDialogs dialogs;
+    DMDados dm{dialogs};
+    SessaoPrincipal sessao{dm, dialogs};
+};
+
+class Integridade : public ::testing::Test {
+protected:
+    void SetUp() override { carrega(); }
+    void carrega()
+    {
+        db.exec(FixtureText(u"pedidos.sql"_s));
+        db.exec(FixtureText(u"autorizacao.sql"_s));
+    }
+
+    int count(const QString &statement) { return db.scalar(statement).toInt(); }
+    QString pedido(int id, const char *coluna)
+    {
+        return db.scalar(u"SELECT %1 FROM zelmor.ps_autoriza WHERE ID_autorizacao = %2"_s.arg(QString::fromLatin1(coluna))
+                             .arg(id))
+            .toString();
+    }
+
+    TestDatabase db;
+};
+
+} // namespace
+
+// Workstation B acts from a screen that workstation A has made stale: B is refused, by the
+// request's number, nothing of B's is written (not even an error row), and B's screens are read
+// again.
+TEST_F(Integridade, AStaleScreenIsRefusedAndWritesNothing)
+{
+    enum class Tela { Dialogo, Painel };
+    struct Caso {
+        const char *nome;
+        int pedido;
+        Tela tela;
+        std::function<void(Estacao &)> a;            // what A does meanwhile
+        std::function<void(Estacao &, Autorizacao *)> b;  // B's action from its stale screen
+        QString mensagem;                            // B's message contains
+        QString nota, baixa;                         // the request afterwards
+        int movimentos, logs, mails;                 // rows and mails of A's alone
+        bool dialogoFica;                            // B's dialog stays open (the request is pending)
+    };
+    const auto confirmarB = [](Estacao &, Autorizacao *d) {
+        d->PngBitBtnConfirmarClick(u"R-B"_s, d->estado().centro.texto, u"111.000.4.5304"_s);
+    };
+    const auto atualizarB = [](Estacao &, Autorizacao *d) { d->PngBitBtnAtualizarClick(u"NF-B"_s); };
+    const auto cancelarB = [](Estacao &b, Autorizacao *) {
+        b.dialogs.answerNext(true);
+        b.sessao.PngBitBtnCancelarClick();
+    };
+    const Caso casos[] = {
+        {"settled, then Confirmar", 202, Tela::Dialogo, [](Estacao &a) { a.confirmar(202, u"R-A"_s); }, confirmarB,
+         u"A autorização 0202/2026 já foi baixada"_s, u"NF-202"_s, u"S"_s, 2, 3, 0, false},
+        {"settled, then Cancelar Nota", 202, Tela::Painel, [](Estacao &a) { a.confirmar(202, u"R-A"_s); }, cancelarB,
+         u"não pode ser cancelada"_s, u"NF-202"_s, u"S"_s, 2, 3, 0, false},
+        {"invoiced and settled, then Atualizar", 201, Tela::Dialogo,
+         [](Estacao &a) {
+             a.atualizar(201, u"NF-A"_s);
+             a.confirmar(201, u"R-A"_s);
+         },
+         atualizarB, u"A autorização 0201/2026 já foi baixada"_s, u"NF-A"_s, u"S"_s, 3, 5, 1, false},
+        {"invoiced, then Atualizar", 201, Tela::Dialogo, [](Estacao &a) { a.atualizar(201, u"NF-A"_s); }, atualizarB,
+         u"já foi registrada (talvez em outra estação de trabalho): Nº NF-A"_s, u"NF-A"_s, u"N"_s, 0, 1, 1, true},
+        {"cancelled, then Cancelar Nota", 202, Tela::Painel, [](Estacao &a) { a.cancelar(202); }, cancelarB,
+         u"A Nota Fiscal da autorização 0202/2026 foi cancelada"_s, QString(), u"N"_s, 0, 1, 0, true},
+        {"cancelled, then Confirmar", 202, Tela::Dialogo, [](Estacao &a) { a.cancelar(202); }, confirmarB,
+         u"A Nota Fiscal da autorização 0202/2026 foi cancelada"_s, QString(), u"N"_s, 0, 1, 0, true},
+        {"replaced, then Cancelar Nota", 202, Tela::Painel,
+         [](Estacao &a) {
+             a.cancelar(202);
+             a.atualizar(202, u"NF-999"_s);
+         },
+         cancelarB, u"agora é Nº NF-999"_s, u"NF-999"_s, u"N"_s, 0, 2, 1, true},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nome);
+        carrega();
+        Estacao a;
+        Estacao b;
+        ASSERT_TRUE(b.standOn(c.pedido));
+        std::unique_ptr<Autorizacao> dialogo = c.tela == Tela::Dialogo ? b.abre(c.pedido) : nullptr;
+        const int mails = mailCount();
+        c.a(a);
+        ASSERT_EQ(count(u"SELECT COUNT(*) FROM zelmor.ps_log_erro"_s), 0) << a.dialogs.texts().join(u'\n').toStdString();
+        b.dialogs.clear();
+
+        std::unique_ptr<QSignalSpy> fechou;
+        if (dialogo)
+            fechou = std::make_unique<QSignalSpy>(dialogo.get(), &Autorizacao::fechar);
+        c.b(b, dialogo.get());
+
+        const QStringList erros = b.dialogs.texts(ScriptedDialogs::Kind::Plain);
+        ASSERT_EQ(erros.size(), 1) << b.dialogs.texts().join(u'\n').toStdString();
+        EXPECT_TRUE(erros.first().contains(c.mensagem)) << erros.first().toStdString();
+        EXPECT_TRUE(b.dialogs.texts(ScriptedDialogs::Kind::Information).isEmpty())
+            << b.dialogs.texts().join(u'\n').toStdString();
+        EXPECT_EQ(pedido(c.pedido, "num_notafiscal"), c.nota);
+        EXPECT_EQ(pedido(c.pedido, "baixa"), c.baixa);
+        EXPECT_EQ(count(u"SELECT COUNT(*) FROM zelmor.adm_movimento"_s), c.movimentos);
+        EXPECT_EQ(count(u"SELECT COUNT(*) FROM zelmor.ps_log"_s), c.logs);
+        EXPECT_EQ(count(u"SELECT COUNT(*) FROM zelmor.ps_log_erro"_s), 0) << "a stale screen is no failure";
+        EXPECT_EQ(mailCount() - mails, c.mails) << "no second mail";
+
+        // B's screens now show the request as it is.
+        EXPECT_EQ(b.lista(c.pedido), c.baixa == u"N") << "B's list was read again";
+        EXPECT_EQ(b.sessao.idRegistro() == QString::number(c.pedido), c.baixa == u"N");
+        if (c.baixa == u"N") {
+            EXPECT_EQ(b.sessao.registro().notaFiscal, c.nota);
+        }
+        if (dialogo) {
+            EXPECT_EQ(fechou->count(), c.dialogoFica ? 0 : 1);
+            if (c.dialogoFica) {
+                EXPECT_TRUE(dialogo->estado().carregado);
+                EXPECT_EQ(dialogo->estado().notaFiscal, c.nota) << "the dialog shows the present phase";
+                EXPECT_EQ(dialogo->estado().faturamento, c.nota.isEmpty());
+            }
+        }
+    }
+}
+
+// Values that a database can hold but that cannot be posted: refused before anything is
+// written, the message naming the centre or the request and the value.
+TEST_F(Integridade, ConfirmarRefusesRatesAndValuesThatCannotBePosted)
+{
+    const struct {
+        const char *dado;
+        QString mensagem;
+    } casos[] = {
+        {"UPDATE zelmor.adm_centro_despesa_taxas SET taxa = -50 WHERE ID_Centro_Despesa = 3",
+         u"A taxa de -50% do centro receptor DEP não é válida"_s},
+        {"UPDATE zelmor.adm_centro_despesa_taxas SET taxa = NULL WHERE ID_Centro_Despesa = 3",
+         u"O centro receptor DEP não tem taxa cadastrada"_s},
+        {"UPDATE zelmor.adm_centro_despesa_taxas SET taxa = 9999.999 WHERE ID_Centro_Despesa = 3",
+         u"A taxa de 9999.999% do centro receptor DEP não é válida"_s},
+        {"UPDATE zelmor.ps_autoriza SET valor_total = NULL WHERE ID_autorizacao = 202",
+         u"A autorização 0202/2026 não tem valor total"_s},
+        {"UPDATE zelmor.ps_autoriza SET valor_centro = NULL WHERE ID_autorizacao = 202",
+         u"A autorização 0202/2026 não tem valor do centro"_s},
+        {"UPDATE zelmor.ps_autoriza SET valor_total = -5 WHERE ID_autorizacao = 202",
+         u"O valor total da autorização 0202/2026 não é válido (-5.00)"_s},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.dado);
+        carrega();
+        Estacao e;
+        auto dialogo = e.abre(202);
+        db.exec(QString::fromLatin1(c.dado));
+        ASSERT_TRUE(e.sessao.RecarregaLista(u"202"_s));
+        e.dialogs.clear();
+        dialogo->PngBitBtnConfirmarClick(u"R-1"_s, u"OFI"_s, u"111.000.4.5304"_s);
+        ASSERT_EQ(e.dialogs.texts().size(), 1) << e.dialogs.texts().join(u'\n').toStdString();
+        EXPECT_TRUE(e.dialogs.texts().first().startsWith(c.mensagem)) << e.dialogs.texts().first().toStdString();
+        EXPECT_EQ(pedido(202, "baixa"), u"N"_s);
+        EXPECT_EQ(count(u"SELECT COUNT(*) FROM zelmor.adm_movimento"_s), 0);
+        EXPECT_EQ(count(u"SELECT COUNT(*) FROM zelmor.ps_log"_s), 0);
+    }
+}
+
+// A change and its audit row are one: an operator address wider than the log's column is cut to
+// fit, and an audit row the server refuses takes the change back with it, shown as one failure.
+TEST_F(Integridade, AChangeStandsOrFallsWithItsAuditRow)
+{
+    {
+        Estacao e;
+        e.dm.setLogin(QString(200, u'a'));
+        e.atualizar(201, u"NF-1"_s);
+        EXPECT_EQ(e.dialogs.texts(), QStringList{u"Atualização realizada com sucesso."_s});
+        const auto r = db.rows(u"SELECT usuario FROM zelmor.ps_log"_s);
+        ASSERT_EQ(r.size(), 1);
+        EXPECT_EQ(r[0][0].toString(), (QString(200, u'a') + u"@unidade.localhost"_s).left(150));
+    }
+
+    const struct {
+        const char *nome;
+        std::function<void(Estacao &)> acao;
+        QString descricao;
+    } casos[] = {
+        {"Atualizar", [](Estacao &e) { e.atualizar(201, u"NF-1"_s); }, u"[Atualizou Nota Fiscal - Prestacao Servico]"_s},
+        {"Cancelar Nota", [](Estacao &e) { e.cancelar(202); }, u"[Cancelou Nota Fiscal - Prestacao Servico]"_s},
+        {"Confirmar", [](Estacao &e) { e.confirmar(202, u"R-1"_s); }, u"[Atualizou Prestacao Servico]"_s},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.nome);
+        carrega();
+        Estacao e;
+        const int mails = mailCount();
+        db.exec(u"REVOKE INSERT ON zelmor.ps_log FROM 'zelmor'@'%'"_s);
+        c.acao(e);
+        db.exec(u"GRANT INSERT ON zelmor.ps_log TO 'zelmor'@'%'"_s);
+
+        const QStringList erros = e.dialogs.texts(ScriptedDialogs::Kind::Plain);
+        ASSERT_EQ(erros.size(), 1) << e.dialogs.texts().join(u'\n').toStdString();
+        EXPECT_TRUE(erros.first().startsWith(u"INSERT command denied"_s)) << erros.first().toStdString();
+        EXPECT_TRUE(e.dialogs.texts(ScriptedDialogs::Kind::Information).isEmpty()) << "no success after a failure";
+        EXPECT_EQ(pedido(201, "num_notafiscal"), QString()) << "rolled back";
+        EXPECT_EQ(pedido(202, "num_notafiscal"), u"NF-202"_s) << "rolled back";
+        EXPECT_EQ(pedido(202, "baixa"), u"N"_s) << "rolled back";
+        EXPECT_EQ(count(u"SELECT COUNT(*) FROM zelmor.adm_movimento"_s), 0);
+        EXPECT_EQ(mailCount(), mails) << "no mail for what was not recorded";
+        const auto r = db.rows(u"SELECT descricao FROM zelmor.ps_log_erro"_s);
+        ASSERT_EQ(r.size(), 1);
+        EXPECT_EQ(r[0][0].toString(), c.descricao);
+    }
+}
+
+// Overnight the server drops an idle session: the first reads of the morning run again on a new
+// session without a word, and a change begins on a live one.
+TEST_F(Integridade, TheFirstActionAfterAnIdleDropGoesThrough)
+{
+    Estacao e;
+    const auto adormece = [&] {
+        ScriptRunner(e.dm.ZConnectionMySQL()).run(u"SET SESSION wait_timeout = 1"_s);
+        QThread::msleep(2100);
+    };
+
+    ASSERT_TRUE(e.standOn(202));
+    adormece();
+    ASSERT_TRUE(e.standOn(201)) << "a row move reads the panel";
+    EXPECT_EQ(e.sessao.registro().responsavel, u"João Álvares"_s);
+    EXPECT_TRUE(e.dialogs.shown().isEmpty()) << e.dialogs.texts().join(u'\n').toStdString();
+
+    adormece();
+    auto dialogo = e.abre(202);
+    EXPECT_EQ(dialogo->estado().responsavel, u"João Álvares"_s);
+    EXPECT_EQ(dialogo->estado().valores.size(), 3);
+    EXPECT_TRUE(e.dialogs.shown().isEmpty()) << e.dialogs.texts().join(u'\n').toStdString();
+    dialogo.reset();
+
+    adormece();
+    e.cancelar(202);
+    EXPECT_EQ(e.dialogs.texts().last(), u"Nota Fiscal cancelada com sucesso."_s);
+    EXPECT_EQ(pedido(202, "num_notafiscal"), QString());
+
+}
