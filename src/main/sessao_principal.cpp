@@ -274,10 +274,15 @@ void SessaoPrincipal::PngBitBtnCancelarClick()
                 cancelaNota(perguntou);
             } catch (const PedidoAlterado &) {
                 throw;  // the panel was stale: nothing failed, nothing was written
-            } catch (const ConnectionError &) {
-                throw;  // no error row on a lost session: the guard tells the operator
+            } catch (const CommitOutcomeUnknown &) {
+                throw;  // it may have been recorded: no error row that could contradict it
             } catch (const AppError &e) {
-                m_dm.GravaLogErro(AcoesLog[3] + u" Nota Fiscal - Prestacao Servico]"_s, Operador(), e.message());
+                // Rolled back by now (a lost session too). An error row that cannot be written
+                // does not hide the failure the operator must hear of.
+                try {
+                    m_dm.GravaLogErro(AcoesLog[3] + u" Nota Fiscal - Prestacao Servico]"_s, Operador(), e.message());
+                } catch (const AppError &) {
+                }
                 throw;
             }
         },

@@ -4,11 +4,13 @@
 #include "data/dm_dados.h"
 #include "fixture.h"
 #include "main/sessao_principal.h"
+#include "mysql_proxy.h"
 #include "platform/db/script_runner.h"
 #include "scripted_dialogs.h"
 #include "test_database.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QThread>
@@ -30,9 +32,9 @@ int mailCount()
 
 // One workstation: its own servicos.ini, data module and signed-in session.
 struct Estacao {
-    explicit Estacao(int databasePort = 0)
+    explicit Estacao(int databasePort = 0, const QString &extraIni = {})
     {
-        TestDatabase::writeServicosIni(dir.path(), {}, databasePort);
+        TestDatabase::writeServicosIni(dir.path(), extraIni, databasePort);
         dm.DataModuleCreate(dir.path());
         sessao.Conectar(ana, u"senha123"_s);
         dialogs.clear();
@@ -314,4 +316,138 @@ TEST_F(Integridade, TheFirstActionAfterAnIdleDropGoesThrough)
     EXPECT_EQ(e.dialogs.texts().last(), u"Nota Fiscal cancelada com sucesso."_s);
     EXPECT_EQ(pedido(202, "num_notafiscal"), QString());
 
+}
+
+// The session is dropped, or the server stops answering, at each write of each change: the
+// tables hold all of the change or none of it, and the operator hears which. A COMMIT whose
+// reply was lost is read back: the server kept it, so it is a success, with no error row.
+TEST_F(Integridade, ADroppedSessionLeavesAllOrNothingAndSaysWhich)
+{
+    using Acao = MySqlProxy::Action;
+    enum class Mudanca { Atualizar, Cancelar, Confirmar };
+    struct Caso {
+        Mudanca mudanca;
+        const char *em;  // the statement the proxy acts on
+        Acao acao;
+        bool gravada;    // the change is in the tables afterwards
+    };
+    const Caso casos[] = {
+        {Mudanca::Atualizar, "BEGIN WORK", Acao::DropBefore, true},  // beginning is run again
+        {Mudanca::Atualizar, "SET num_notafiscal", Acao::DropBefore, false},
+        {Mudanca::Atualizar, "SET num_notafiscal", Acao::DropAfter, false},
+        {Mudanca::Atualizar, "INTO zelmor.ps_log (", Acao::DropAfter, false},
+        {Mudanca::Atualizar, "COMMIT", Acao::DropBefore, false},
+        {Mudanca::Atualizar, "COMMIT", Acao::DropAfter, true},
+        {Mudanca::Atualizar, "SET num_notafiscal", Acao::HoldBefore, false},
+        {Mudanca::Atualizar, "COMMIT", Acao::HoldAfter, true},
+        {Mudanca::Cancelar, "SET num_notafiscal", Acao::DropAfter, false},
+        {Mudanca::Cancelar, "INTO zelmor.ps_log (", Acao::DropAfter, false},
+        {Mudanca::Cancelar, "COMMIT", Acao::DropBefore, false},
+        {Mudanca::Cancelar, "COMMIT", Acao::DropAfter, true},
+        {Mudanca::Confirmar, "SET baixa", Acao::DropAfter, false},
+        {Mudanca::Confirmar, "INTO zelmor.adm_movimento", Acao::DropAfter, false},
+        {Mudanca::Confirmar, "INTO zelmor.ps_log (", Acao::DropAfter, false},
+        {Mudanca::Confirmar, "INTO zelmor.ps_log (", Acao::HoldAfter, false},
+        {Mudanca::Confirmar, "COMMIT", Acao::DropBefore, false},
+        {Mudanca::Confirmar, "COMMIT", Acao::DropAfter, true},
+        {Mudanca::Confirmar, "COMMIT", Acao::HoldAfter, true},
+    };
+    const char *nomes[] = {"DropBefore", "DropAfter", "HoldBefore", "HoldAfter"};
+    MySqlProxy proxy(TestDatabase::host(), quint16(TestDatabase::port()));
+    for (const Caso &c : casos) {
+        const int pedidoId = c.mudanca == Mudanca::Atualizar ? 201 : 202;
+        SCOPED_TRACE(std::string(c.mudanca == Mudanca::Atualizar ? "Atualizar" : c.mudanca == Mudanca::Cancelar
+                                                                                     ? "Cancelar Nota"
+                                                                                     : "Confirmar")
+                     + " / " + nomes[int(c.acao)] + " " + c.em);
+        carrega();
+        Estacao e(proxy.port(), u"CONSULTA_TEMPO_LIMITE=2\n"_s);
+        std::unique_ptr<Autorizacao> dialogo;
+        if (c.mudanca == Mudanca::Cancelar)
+            ASSERT_TRUE(e.standOn(pedidoId));
+        else
+            dialogo = e.abre(pedidoId);
+        e.dialogs.clear();
+        const int mails = mailCount();
+
+        proxy.arm(c.em, c.acao);
+        switch (c.mudanca) {
+        case Mudanca::Atualizar:
+            dialogo->PngBitBtnAtualizarClick(u"NF-1"_s);
+            break;
+        case Mudanca::Cancelar:
+            e.dialogs.answerNext(true);
+            e.sessao.PngBitBtnCancelarClick();
+            break;
+        case Mudanca::Confirmar:
+            dialogo->PngBitBtnConfirmarClick(u"R-1"_s, u"OFI"_s, u"111.000.4.5304"_s);
+            break;
+        }
+        ASSERT_TRUE(proxy.fired()) << proxy.statements().join('\n').toStdString();
+
+        // What the tables hold: all of the change and its audit rows, or none of it.
+        const QString nota = pedido(pedidoId, "num_notafiscal");
+        const QString baixa = pedido(pedidoId, "baixa");
+        const int logs = count(u"SELECT COUNT(*) FROM zelmor.ps_log"_s);
+        const int movimentos = count(u"SELECT COUNT(*) FROM zelmor.adm_movimento"_s);
+        const int erros = count(u"SELECT COUNT(*) FROM zelmor.ps_log_erro"_s);
+        switch (c.mudanca) {
+        case Mudanca::Atualizar:
+            EXPECT_EQ(nota, c.gravada ? u"NF-1"_s : QString());
+            EXPECT_EQ(logs, c.gravada ? 1 : 0);
+            EXPECT_EQ(mailCount() - mails, c.gravada ? 1 : 0) << "the mail goes only for a recorded number";
+            break;
+        case Mudanca::Cancelar:
+            EXPECT_EQ(nota, c.gravada ? QString() : u"NF-202"_s);
+            EXPECT_EQ(logs, c.gravada ? 1 : 0);
+            break;
+        case Mudanca::Confirmar:
+            EXPECT_EQ(baixa, c.gravada ? u"S"_s : u"N"_s);
+            EXPECT_EQ(movimentos, c.gravada ? 2 : 0);
+            EXPECT_EQ(logs, c.gravada ? 3 : 0);
+            break;
+        }
+        // And what the operator heard: the success, or one failure with its error row.
+        const QStringList falhas = e.dialogs.texts(ScriptedDialogs::Kind::Plain);
+        if (c.gravada) {
+            EXPECT_TRUE(falhas.isEmpty()) << falhas.join(u'\n').toStdString();
+            EXPECT_EQ(erros, 0) << "no error row against a change that was recorded";
+            EXPECT_FALSE(e.dialogs.texts(ScriptedDialogs::Kind::Information).isEmpty());
+        } else {
+            ASSERT_EQ(falhas.size(), 1) << e.dialogs.texts().join(u'\n').toStdString();
+            EXPECT_TRUE(falhas.first().contains(u"foi perdida"_s)) << falhas.first().toStdString();
+            EXPECT_TRUE(e.dialogs.texts(ScriptedDialogs::Kind::Information).isEmpty())
+                << e.dialogs.texts().join(u'\n').toStdString();
+            EXPECT_EQ(erros, 1) << "the failure is logged";
+            // The screens were read again on a new session: the request is there, as it is.
+            EXPECT_EQ(e.sessao.idRegistro(), QString::number(pedidoId));
+            if (dialogo) {
+                EXPECT_TRUE(dialogo->estado().carregado);
+            }
+        }
+    }
+}
+
+// A read on a session that is gone runs again on a new one without a word; a server that stops
+// answering is reported once, after one read time-out, not two.
+TEST_F(Integridade, AReadRunsAgainOnlyOnASessionAlreadyGone)
+{
+    MySqlProxy proxy(TestDatabase::host(), quint16(TestDatabase::port()));
+    Estacao e(proxy.port(), u"CONSULTA_TEMPO_LIMITE=2\n"_s);
+    ASSERT_TRUE(e.standOn(202));
+
+    proxy.arm("FROM oxa.oxa_pessoa", MySqlProxy::Action::DropBefore);
+    ASSERT_TRUE(e.standOn(201));
+    EXPECT_TRUE(proxy.fired());
+    EXPECT_EQ(e.sessao.registro().responsavel, u"João Álvares"_s);
+    EXPECT_TRUE(e.dialogs.shown().isEmpty()) << e.dialogs.texts().join(u'\n').toStdString();
+
+    proxy.arm("FROM oxa.oxa_pessoa", MySqlProxy::Action::HoldBefore);
+    QElapsedTimer relogio;
+    relogio.start();
+    ASSERT_FALSE(e.standOn(202)) << "the panel is emptied";
+    EXPECT_LT(relogio.elapsed(), 3500) << "not run again after a time-out";
+    ASSERT_EQ(e.dialogs.texts().size(), 1);
+    EXPECT_TRUE(e.dialogs.texts().first().contains(u"foi perdida"_s));
+    EXPECT_EQ(e.sessao.idRegistro(), QString());
 }

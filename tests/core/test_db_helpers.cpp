@@ -232,28 +232,34 @@ qint64 sessionId(DbConnection &connection)
 
 } // namespace
 
-TEST_F(DbHelpers, ADroppedSessionIsReportedOnceAndTheNextStatementOpensANewOne)
+TEST_F(DbHelpers, AfterAnIdleDropAReadRunsAgainAndAWriteIsReportedOnce)
 {
     // The operator back from lunch: the server has dropped the idle session.
     ReadOnlyQuery list(connection);
     list.open(u"SELECT 1 AS n UNION ALL SELECT 2"_s);
     const qint64 before = sessionId(connection);
-    ASSERT_TRUE(uteis.ExecutaSQL(connection, u"SET SESSION wait_timeout = 1"_s));
-    QThread::msleep(2500);
+    const auto idle = [&] {
+        ASSERT_TRUE(uteis.ExecutaSQL(connection, u"SET SESSION wait_timeout = 1"_s));
+        QThread::msleep(2500);
+    };
 
+    idle();
     ReadOnlyQuery scratch(connection);
-    EXPECT_THROW(uteis.AbreConsulta(scratch, u"SELECT 1"_s), ConnectionError)
-        << "not shown by the helper: the action's guard reports it once";
+    EXPECT_TRUE(uteis.AbreConsulta(scratch, u"SELECT 1"_s)) << "a read runs again on a new session";
     EXPECT_TRUE(dialogs.shown().isEmpty());
-    EXPECT_FALSE(scratch.isOpen());
+    EXPECT_NE(sessionId(connection), before);
     EXPECT_TRUE(list.isOpen()) << "what was read stays readable";
     list.last();
     EXPECT_EQ(list.field(u"n"_s).asInteger(), 2);
 
-    EXPECT_TRUE(uteis.AbreConsulta(scratch, u"SELECT 1"_s)) << "the next statement opens a new session";
-    EXPECT_NE(sessionId(connection), before);
-    EXPECT_TRUE(uteis.ExecutaSQL(connection, u"INSERT INTO eco (texto) VALUES ('depois')"_s));
-    EXPECT_EQ(db.scalar(u"SELECT COUNT(*) FROM servico_teste.eco"_s).toInt(), 1) << "and the failed one is not re-run";
+    idle();
+    EXPECT_THROW(uteis.ExecutaSQL(connection, u"INSERT INTO eco (texto) VALUES ('antes')"_s), ConnectionError)
+        << "a write is never run again blindly, and not shown by the helper: the action's guard reports it once";
+    EXPECT_TRUE(dialogs.shown().isEmpty());
+    EXPECT_TRUE(uteis.ExecutaSQL(connection, u"INSERT INTO eco (texto) VALUES ('depois')"_s))
+        << "the next statement opens a new session";
+    EXPECT_EQ(db.scalar(u"SELECT GROUP_CONCAT(texto) FROM servico_teste.eco"_s).toString(), u"depois"_s)
+        << "and the failed one is not re-run";
     EXPECT_TRUE(dialogs.shown().isEmpty());
 }
 

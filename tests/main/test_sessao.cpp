@@ -238,22 +238,17 @@ TEST_F(Sessao, ARefusedLookUpIsShownOnceAndThePanelStillNamesTheCurrentRequest)
     EXPECT_EQ(sessao.registro().contratante, u"Acme Engenharia Ltda."_s);
 }
 
-TEST_F(Sessao, ARowMoveOnALostSessionShowsOneMessageAndClearsThePanelWithTheRequest)
+TEST_F(Sessao, ARowMoveAfterTheSessionWasKilledReadsOnANewOne)
 {
+    // A session that is gone reads again on a new one, without a word (a server that stops
+    // answering is reported once: see the integrity tests).
     sessao.Conectar(ana, senha);
     ASSERT_EQ(dm.ID(), u"102"_s);
     ReadOnlyQuery id(dm.ZConnectionMySQL());
     id.open(u"SELECT CONNECTION_ID() AS id"_s);
     db.exec(u"KILL "_s + id.field(u"id"_s).asString());
 
-    dm.ZMySQLQueryAutoriza().next();  // 101: both look-ups would fail on the dead session
-    ASSERT_EQ(dialogs.texts(Kind::Plain).size(), 1) << dialogs.texts().join(u'\n').toStdString();
-    EXPECT_TRUE(dialogs.texts().first().startsWith(u"A conexão com o banco de dados"_s));
-    EXPECT_EQ(dm.ID(), QString()) << "the session's request and the panel change together";
-    EXPECT_EQ(sessao.registro().numero, QString());
-
-    dialogs.clear();
-    dm.ZMySQLQueryAutoriza().last();  // the next move opens a new session; the list is still there
+    dm.ZMySQLQueryAutoriza().last();
     EXPECT_TRUE(dialogs.shown().isEmpty()) << dialogs.texts().join(u'\n').toStdString();
     EXPECT_EQ(dm.ID(), u"103"_s);
     EXPECT_EQ(sessao.registro().numero, u"0103/2026"_s);
