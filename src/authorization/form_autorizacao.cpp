@@ -13,6 +13,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QVBoxLayout>
@@ -42,6 +43,8 @@ IconButton *botao(const QString &name, const QString &caption, const QString &gl
     auto *b = new IconButton(caption, glyph, IconButton::GlyphSize::Small, parent);
     b->setObjectName(name);
     b->setFixedSize(94, 34);
+    b->setAutoDefault(false);  // see keyPressEvent: Enter must not post money
+    b->setDefault(false);
     return b;
 }
 
@@ -198,6 +201,29 @@ void FormAutorizacao::PngBitBtnConfirmarClick()
         m_autorizacao.PngBitBtnConfirmarClick(m_ui->EditNumRecibo->text(), m_ui->ComboBoxCentro->currentText(),
                                               m_ui->ComboBoxDotacao->currentText());
     });
+}
+
+void FormAutorizacao::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter) {
+        QDialog::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+    Ui &ui = *m_ui;
+    QWidget *foco = focusWidget();
+    if (auto *botao = qobject_cast<QPushButton *>(foco)) {
+        if (botao->isEnabled())
+            botao->click();
+    } else if (foco == ui.EditNotaFiscal) {
+        if (ui.PngBitBtnAtualizar->isEnabled())
+            ui.PngBitBtnAtualizar->click();
+    } else if (foco == ui.EditNumRecibo) {
+        if (ui.PngBitBtnConfirmar->isEnabled())
+            ui.PngBitBtnConfirmar->click();
+    } else {
+        focusNextChild();
+    }
 }
 
 void FormAutorizacao::aplicaEstado()

@@ -22,6 +22,12 @@ public:
 
     Autorizacao &autorizacao() { return m_autorizacao; }
 
+protected:
+    // Enter never presses a button the operator did not choose: no button is a default one.
+    // In a field it moves to the next one; in the phase's own field ("Número Nota Fiscal" while
+    // invoicing, "Número Recibo" while settling) it runs that phase's action; on a button it
+    // presses that button.
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     struct Ui;

@@ -222,6 +222,9 @@ void FormPrincipal::ligaAcoes()
     connect(ui.GroupBoxDados->PngBitBtnDetalhes(), &QPushButton::clicked, this,
             &FormPrincipal::PngBitBtnDetalhesClick);
     connect(ui.PngBitBtnImprimir, &QPushButton::clicked, this, &FormPrincipal::PngBitBtnImprimirClick);
+    // A click on the current request reads it again (after a look-up that failed, say).
+    connect(ui.DBGridAutoriza, &DataGrid::currentRowClicked, this,
+            [this] { Guarded(m_dialogs, [this] { m_sessao.Pega_Registro(); }); });
 
     connect(&m_sessao, &SessaoPrincipal::estadoMudou, this, &FormPrincipal::aplicaEstado);
     connect(&m_sessao, &SessaoPrincipal::emailsMudaram, this, &FormPrincipal::aplicaEmails);

@@ -11,6 +11,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -84,4 +85,49 @@ TEST_F(JanelaAutorizacao, ConfirmarTakesTheTypedReceiptAndTheChosenBoxes)
     EXPECT_EQ(db.scalar(u"SELECT num_recibo FROM zelmor.ps_autoriza WHERE ID_autorizacao = 202"_s).toString(), u"REC-9"_s);
     EXPECT_EQ(db.scalar(u"SELECT GROUP_CONCAT(id_centro) FROM zelmor.adm_movimento"_s).toString(), u"5"_s)
         << "MEC has no receiving centres";
+}
+
+TEST_F(JanelaAutorizacao, EnterRunsOnlyThePhasesOwnFieldsAction)
+{
+    const struct {
+        int linha;             // of the pending list: 0 is 201 (invoicing), 1 is 202 (settling)
+        const char *campo;     // where Enter is pressed, after typing `texto`
+        QString texto;
+        const char *proximo;   // where the focus goes; empty when the action ran
+        QString sql, esperado; // what the tables hold afterwards
+    } casos[] = {
+        {1, "ComboBoxDotacao", {}, "ComboBoxDpto", u"SELECT baixa FROM zelmor.ps_autoriza WHERE ID_autorizacao = 202"_s, u"N"_s},
+        {1, "ComboBoxOxa", {}, "EditNumRecibo", u"SELECT COUNT(*) FROM zelmor.adm_movimento"_s, u"0"_s},
+        {1, "EditNumRecibo", u"R-7"_s, "", u"SELECT num_recibo FROM zelmor.ps_autoriza WHERE ID_autorizacao = 202"_s, u"R-7"_s},
+        {0, "ComboBoxCentro", {}, "ComboBoxOxa", u"SELECT COUNT(*) FROM zelmor.ps_log"_s, u"0"_s},
+        {0, "EditNotaFiscal", u"NF-7"_s, "", u"SELECT num_notafiscal FROM zelmor.ps_autoriza WHERE ID_autorizacao = 201"_s, u"NF-7"_s},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.campo);
+        db.exec(FixtureText(u"pedidos.sql"_s));
+        db.exec(FixtureText(u"autorizacao.sql"_s));
+        sessao.RecarregaLista(QString());
+        dm.ZMySQLQueryAutoriza().moveTo(c.linha);
+        dialogs.clear();
+        FormAutorizacao form(dm, dialogs, sessao);
+        form.show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+        ASSERT_EVENTUALLY(form.autorizacao().estado().carregado);
+        for (auto *b : form.findChildren<QPushButton *>())
+            EXPECT_FALSE(b->isDefault() || b->autoDefault()) << b->objectName().toStdString();
+
+        auto *campo = form.findChild<QWidget *>(QString::fromLatin1(c.campo));
+        campo->setFocus();
+        if (!c.texto.isEmpty())
+            QTest::keyClicks(campo, c.texto);
+        QTest::keyClick(form.focusWidget(), Qt::Key_Return);
+        if (*c.proximo) {
+            EXPECT_TRUE(form.isVisible());
+            EXPECT_EQ(form.focusWidget()->objectName(), QString::fromLatin1(c.proximo));
+            EXPECT_TRUE(dialogs.shown().isEmpty()) << dialogs.texts().join(u'\n').toStdString();
+        } else {
+            EXPECT_FALSE(form.isVisible()) << dialogs.texts().join(u'\n').toStdString();
+        }
+        EXPECT_EQ(db.scalar(c.sql).toString(), c.esperado);
+    }
 }

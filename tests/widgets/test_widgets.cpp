@@ -135,13 +135,20 @@ TEST_F(BoundToQuery, GridAndQueryStayOnTheSameRowBothWays)
     ASSERT_EQ(clicks.count(), 1);
     EXPECT_EQ(clicks.first().first().toInt(), 3);
     EXPECT_EQ(rowWhenReported, 3);
+    // A second click on the same row moves nothing: it is told apart, so the row can be read again.
+    QSignalSpy again(&grid, &DataGrid::currentRowClicked);
+    EXPECT_EQ(again.count(), 0) << "the first click moved";
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, grid.visualRect(grid.model()->index(3, 0)).center());
+    ASSERT_EQ(again.count(), 1);
+    EXPECT_EQ(again.first().first().toInt(), 3);
+    clicks.clear();
 
     // A click on a title neither moves nor reports.
     QHeaderView *titles = grid.horizontalHeader();
     QTest::mouseClick(titles->viewport(), Qt::LeftButton, {},
                       QPoint(titles->sectionViewportPosition(0) + 5, titles->height() / 2));
     EXPECT_EQ(query.currentRow(), 3);
-    EXPECT_EQ(clicks.count(), 1);
+    EXPECT_EQ(clicks.count(), 0);
 
     // The wheel moves one row per notch.
     const QPointF at = grid.viewport()->rect().center();

@@ -51,8 +51,16 @@ DataGrid::DataGrid(ReadOnlyQuery &query, QList<DatasetModel::Column> columns, QW
     connect(&m_query, &ReadOnlyQuery::currentRowChanged, this, &DataGrid::showQueryRow);
     connect(this, &QAbstractItemView::clicked, this, [this](const QModelIndex &index) {
         emit cellClicked(index.row());
+        if (index.row() == m_rowAtPress)
+            emit currentRowClicked(index.row());
     });
     showQueryRow(m_query.currentRow());
+}
+
+void DataGrid::mousePressEvent(QMouseEvent *event)
+{
+    m_rowAtPress = m_query.currentRow();
+    QTableView::mousePressEvent(event);
 }
 
 void DataGrid::setTitleBackground(int column, const QColor &colour)

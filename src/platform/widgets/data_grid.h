@@ -23,8 +23,12 @@ public:
 signals:
     // A data cell was clicked with the mouse; the query already stands on that row.
     void cellClicked(int row);
+    // A data cell of the row that was already current was clicked: nothing moved, so whoever
+    // shows that row may read it again.
+    void currentRowClicked(int row);
 
 protected:
+    void mousePressEvent(QMouseEvent *event) override;
     // The wheel moves the current row, a line per notch, as in a data-aware grid.
     void wheelEvent(QWheelEvent *event) override;
 
@@ -36,4 +40,5 @@ private:
     DatasetModel *m_model;
     TitleHeader *m_titles;
     int m_wheelAngle = 0;  // eighths of a degree not yet turned into a move
+    int m_rowAtPress = -1;  // the query's row when the mouse button went down
 };
