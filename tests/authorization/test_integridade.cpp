@@ -451,3 +451,24 @@ TEST_F(Integridade, AReadRunsAgainOnlyOnASessionAlreadyGone)
     EXPECT_TRUE(e.dialogs.texts().first().contains(u"foi perdida"_s));
     EXPECT_EQ(e.sessao.idRegistro(), QString());
 }
+
+// The list cannot be read again after a successful Confirmar: the panel never goes on showing
+// the settled request with "Cancelar Nota" enabled.
+TEST_F(Integridade, AFailedReloadAfterConfirmarLeavesNoSettledRequestOnThePanel)
+{
+    MySqlProxy proxy(TestDatabase::host(), quint16(TestDatabase::port()));
+    Estacao e(proxy.port(), u"CONSULTA_TEMPO_LIMITE=2\n"_s);
+    auto dialogo = e.abre(202);
+    e.dialogs.clear();
+    proxy.arm("FROM zelmor.VW_AUTORIZACAO WHERE", MySqlProxy::Action::HoldBefore);
+    dialogo->PngBitBtnConfirmarClick(u"R-1"_s, u"OFI"_s, u"111.000.4.5304"_s);
+    ASSERT_TRUE(proxy.fired());
+
+    EXPECT_EQ(pedido(202, "baixa"), u"S"_s);
+    ASSERT_EQ(e.dialogs.texts().size(), 2) << e.dialogs.texts().join(u'\n').toStdString();
+    EXPECT_EQ(e.dialogs.texts().first(), u"Autorização realizada com sucesso"_s);
+    EXPECT_TRUE(e.dialogs.texts().last().contains(u"foi perdida"_s));
+    EXPECT_NE(e.sessao.idRegistro(), u"202"_s);
+    EXPECT_NE(e.sessao.registro().notaFiscal, u"NF-202"_s);
+    EXPECT_FALSE(e.lista(202));
+}
