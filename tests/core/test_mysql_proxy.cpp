@@ -197,6 +197,22 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"HoldAfterAutocommitInsert", Action::HoldAfter, false, "'alvo'", {u"antes"_s, u"alvo"_s}}),
     [](const ::testing::TestParamInfo<Case> &param) { return std::string(param.param.name); });
 
+// A delayed statement arrives late but whole, and the session goes on as if nothing happened.
+TEST_F(MySqlProxyTest, DelayBeforeHoldsTheStatementThenLetsItThrough)
+{
+    Client client(proxy.port());
+    ASSERT_FALSE(client.open().isValid());
+    proxy.arm("'alvo'", Action::DelayBefore, 700);
+    QElapsedTimer clock;
+    clock.start();
+    const QSqlError error = client.exec(u"INSERT INTO marcas VALUES (2, 'alvo')"_s);
+    EXPECT_FALSE(error.isValid()) << error.text().toStdString();
+    EXPECT_GE(clock.elapsed(), 650);
+    EXPECT_TRUE(proxy.fired());
+    EXPECT_FALSE(client.exec(u"INSERT INTO marcas VALUES (3, 'depois')"_s).isValid());
+    EXPECT_EQ(names(), (QStringList{u"alvo"_s, u"depois"_s}));
+}
+
 TEST_F(MySqlProxyTest, TriggerActsOnceAndArmingAgainReplacesIt)
 {
     Client client(proxy.port());

@@ -7,6 +7,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QThread>
+#include <QTimer>
 #include <functional>
 #include <optional>
 #include <utility>
@@ -17,7 +18,11 @@ using Action = MySqlProxy::Action;
 
 // Sees the text of each statement a client sends, and answers the action when it fires the
 // trigger.
-using StatementSeen = std::function<std::optional<Action>(const QByteArray &)>;
+struct Trigger {
+    Action action;
+    int delayMs;
+};
+using StatementSeen = std::function<std::optional<Trigger>(const QByteArray &)>;
 
 // A MySQL packet: 3-byte little-endian payload length, 1 sequence byte, then the payload.
 constexpr qsizetype headerSize = 4;
@@ -69,6 +74,7 @@ private:
         Opaque,         // TLS or compression: bytes pass, unread
         AwaitingReply,  // DropAfter: the first byte of the reply closes both sides
         Holding,        // nothing passes either way
+        Delaying,       // DelayBefore: the server's bytes pass, the client's wait
         Closed,         // dropped
     };
 
@@ -86,7 +92,7 @@ private:
         }
         if (m_mode == Mode::Opaque)
             m_server->write(m_pending);
-        if (m_mode != Mode::Framed)
+        if (m_mode != Mode::Framed && m_mode != Mode::Delaying)
             m_pending.clear();
     }
 
@@ -103,17 +109,17 @@ private:
             if (capabilities & (clientSsl | clientCompress))
                 m_mode = Mode::Opaque;
         } else if (sequence == 0 && payload.startsWith(comQuery)) {
-            if (const std::optional<Action> action = m_seen(payload.sliced(1))) {
-                act(*action, packet);
+            if (const std::optional<Trigger> trigger = m_seen(payload.sliced(1))) {
+                act(*trigger, packet);
                 return;
             }
         }
         m_server->write(packet);
     }
 
-    void act(Action action, const QByteArray &packet)
+    void act(Trigger trigger, const QByteArray &packet)
     {
-        switch (action) {
+        switch (trigger.action) {
         case Action::DropBefore:
             m_mode = Mode::Closed;
             closeSocket(m_client);
@@ -130,6 +136,16 @@ private:
             m_server->write(packet);
             m_mode = Mode::Holding;
             return;
+        case Action::DelayBefore:
+            m_mode = Mode::Delaying;
+            QTimer::singleShot(trigger.delayMs, this, [this, packet] {
+                if (m_mode != Mode::Delaying)
+                    return;
+                m_server->write(packet);
+                m_mode = Mode::Framed;
+                fromClient();
+            });
+            return;
         }
     }
 
@@ -139,6 +155,7 @@ private:
         switch (m_mode) {
         case Mode::Framed:
         case Mode::Opaque:
+        case Mode::Delaying:
             m_client->write(data);
             return;
         case Mode::AwaitingReply:
@@ -196,6 +213,7 @@ public:
     QList<QByteArray> statements;
     QByteArray trigger;  // lower case
     Action action = Action::DropBefore;
+    int delayMs = 0;
     bool armed = false;
     bool fired = false;
 
@@ -223,7 +241,7 @@ protected:
     }
 
 private:
-    std::optional<Action> seen(const QByteArray &text)
+    std::optional<Trigger> seen(const QByteArray &text)
     {
         const QMutexLocker lock(&mutex);
         statements.append(text);
@@ -231,7 +249,7 @@ private:
             return std::nullopt;
         armed = false;
         fired = true;
-        return action;
+        return Trigger{action, delayMs};
     }
 
     const QString m_targetHost;
@@ -256,11 +274,12 @@ quint16 MySqlProxy::port() const
     return m_thread->port;
 }
 
-void MySqlProxy::arm(const QByteArray &text, Action action)
+void MySqlProxy::arm(const QByteArray &text, Action action, int delayMs)
 {
     const QMutexLocker lock(&m_thread->mutex);
     m_thread->trigger = text.toLower();
     m_thread->action = action;
+    m_thread->delayMs = delayMs;
     m_thread->armed = true;
     m_thread->fired = false;
 }

@@ -26,6 +26,9 @@ public:
         // The statement is forwarded; its reply and everything after it are swallowed, as with
         // HoldBefore.
         HoldAfter,
+        // The statement is held for the delay given to arm(), then forwarded, and everything
+        // goes on as before: a slow network, or a window in which another session acts first.
+        DelayBefore,
     };
 
     // Listens on 127.0.0.1 on a free port; each client connection gets a connection of its own
@@ -40,7 +43,7 @@ public:
     // Arms a one-shot trigger: the first statement (on any connection, from now on) whose text
     // contains `text`, compared case-insensitively, gets `action`; later statements pass.
     // Arming again replaces the trigger and clears fired().
-    void arm(const QByteArray &text, Action action);
+    void arm(const QByteArray &text, Action action, int delayMs = 0);
     // The armed trigger has acted.
     bool fired() const;
     // Client connections accepted so far.
