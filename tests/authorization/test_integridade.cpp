@@ -2,6 +2,7 @@
 // guarded, all or nothing, logged and reported as it really went.
 #include "authorization/autorizacao.h"
 #include "data/dm_dados.h"
+#include "estacao.h"
 #include "fixture.h"
 #include "main/sessao_principal.h"
 #include "mysql_proxy.h"
@@ -22,69 +23,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-const QString ana = u"ana.lima@unidade.localhost"_s;
-
-int mailCount()
-{
-    return int(QDir(qEnvironmentVariable("SERVICO_MAIL_DIR")).entryList({u"*.json"_s}, QDir::Files).size());
-}
-
-// One workstation: its own servicos.ini, data module and signed-in session.
-struct Estacao {
-    explicit Estacao(int databasePort = 0, const QString &extraIni = {})
-    {
-        TestDatabase::writeServicosIni(dir.path(), extraIni, databasePort);
-        dm.DataModuleCreate(dir.path());
-        sessao.Conectar(ana, u"senha123"_s);
-        dialogs.clear();
-    }
-
-    bool standOn(int id)
-    {
-        ReadOnlyQuery &lista = dm.ZMySQLQueryAutoriza();
-        for (int row = 0; row < lista.rowCount(); ++row)
-            if (lista.value(row, lista.columnIndex(u"ID_autorizacao"_s)).toInt() == id)
-                lista.moveTo(row);
-        return dm.ID() == QString::number(id);
-    }
-
-    // The authorisation dialog's logic, loaded on the request.
-    std::unique_ptr<Autorizacao> abre(int id)
-    {
-        EXPECT_TRUE(standOn(id)) << id;
-        auto a = std::make_unique<Autorizacao>(dm, dialogs, sessao);
-        a->FormShow();
-        EXPECT_TRUE(a->estado().carregado) << dialogs.texts().join(u'\n').toStdString();
-        return a;
-    }
-
-    void atualizar(int id, const QString &nota) { abre(id)->PngBitBtnAtualizarClick(nota); }
-    void confirmar(int id, const QString &recibo)
-    {
-        auto a = abre(id);
-        a->PngBitBtnConfirmarClick(recibo, a->estado().centro.texto, u"111.000.4.5304"_s);
-    }
-    void cancelar(int id)
-    {
-        EXPECT_TRUE(standOn(id)) << id;
-        dialogs.answerNext(true);
-        sessao.PngBitBtnCancelarClick();
-    }
-    bool lista(int id)
-    {
-        const ReadOnlyQuery &l = dm.ZMySQLQueryAutoriza();
-        for (int row = 0; row < l.rowCount(); ++row)
-            if (l.value(row, l.columnIndex(u"ID_autorizacao"_s)).toInt() == id)
-                return true;
-        return false;
-    }
-
-    QTemporaryDir dir;
-    ScriptedDialogs dialogs;
-    DMDados dm{dialogs};
-    SessaoPrincipal sessao{dm, dialogs};
-};
 
 class Integridade : public ::testing::Test {
 protected:
@@ -164,7 +102,8 @@ TEST_F(Integridade, AStaleScreenIsRefusedAndWritesNothing)
         Estacao b;
         ASSERT_TRUE(b.standOn(c.pedido));
         std::unique_ptr<Autorizacao> dialogo = c.tela == Tela::Dialogo ? b.abre(c.pedido) : nullptr;
-        const int mails = mailCount();
+        ASSERT_TRUE(!dialogo || dialogo->estado().carregado) << b.dialogs.texts().join(u'\n').toStdString();
+        const int mails = MailCount();
         c.a(a);
         ASSERT_EQ(count(u"SELECT COUNT(*) FROM zelmor.ps_log_erro"_s), 0) << a.dialogs.texts().join(u'\n').toStdString();
         b.dialogs.clear();
@@ -184,7 +123,7 @@ TEST_F(Integridade, AStaleScreenIsRefusedAndWritesNothing)
         EXPECT_EQ(count(u"SELECT COUNT(*) FROM zelmor.adm_movimento"_s), c.movimentos);
         EXPECT_EQ(count(u"SELECT COUNT(*) FROM zelmor.ps_log"_s), c.logs);
         EXPECT_EQ(count(u"SELECT COUNT(*) FROM zelmor.ps_log_erro"_s), 0) << "a stale screen is no failure";
-        EXPECT_EQ(mailCount() - mails, c.mails) << "no second mail";
+        EXPECT_EQ(MailCount() - mails, c.mails) << "no second mail";
 
         // B's screens now show the request as it is.
         EXPECT_EQ(b.lista(c.pedido), c.baixa == u"N") << "B's list was read again";
@@ -268,7 +207,7 @@ TEST_F(Integridade, AChangeStandsOrFallsWithItsAuditRow)
         SCOPED_TRACE(c.nome);
         carrega();
         Estacao e;
-        const int mails = mailCount();
+        const int mails = MailCount();
         db.exec(u"REVOKE INSERT ON zelmor.ps_log FROM 'zelmor'@'%'"_s);
         c.acao(e);
         db.exec(u"GRANT INSERT ON zelmor.ps_log TO 'zelmor'@'%'"_s);
@@ -281,7 +220,7 @@ TEST_F(Integridade, AChangeStandsOrFallsWithItsAuditRow)
         EXPECT_EQ(pedido(202, "num_notafiscal"), u"NF-202"_s) << "rolled back";
         EXPECT_EQ(pedido(202, "baixa"), u"N"_s) << "rolled back";
         EXPECT_EQ(count(u"SELECT COUNT(*) FROM zelmor.adm_movimento"_s), 0);
-        EXPECT_EQ(mailCount(), mails) << "no mail for what was not recorded";
+        EXPECT_EQ(MailCount(), mails) << "no mail for what was not recorded";
         const auto r = db.rows(u"SELECT descricao FROM zelmor.ps_log_erro"_s);
         ASSERT_EQ(r.size(), 1);
         EXPECT_EQ(r[0][0].toString(), c.descricao);
@@ -368,7 +307,7 @@ TEST_F(Integridade, ADroppedSessionLeavesAllOrNothingAndSaysWhich)
         else
             dialogo = e.abre(pedidoId);
         e.dialogs.clear();
-        const int mails = mailCount();
+        const int mails = MailCount();
 
         proxy.arm(c.em, c.acao);
         switch (c.mudanca) {
@@ -395,7 +334,7 @@ TEST_F(Integridade, ADroppedSessionLeavesAllOrNothingAndSaysWhich)
         case Mudanca::Atualizar:
             EXPECT_EQ(nota, c.gravada ? u"NF-1"_s : QString());
             EXPECT_EQ(logs, c.gravada ? 1 : 0);
-            EXPECT_EQ(mailCount() - mails, c.gravada ? 1 : 0) << "the mail goes only for a recorded number";
+            EXPECT_EQ(MailCount() - mails, c.gravada ? 1 : 0) << "the mail goes only for a recorded number";
             break;
         case Mudanca::Cancelar:
             EXPECT_EQ(nota, c.gravada ? QString() : u"NF-202"_s);
