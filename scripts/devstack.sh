@@ -55,41 +55,13 @@ die() {
 
 log() { echo "devstack: $*"; }
 
-# Runs a command as root: directly when we are root, through sudo otherwise.
-as_root() {
-  if ((EUID == 0)); then "$@"; else sudo -- "$@"; fi
-}
+# shellcheck source=scripts/stack/common.sh
+source "$STACK_FILES/common.sh"
 
 # ---------------------------------------------------------------------------------------------
 # Process bookkeeping
 
-pid_file() { echo "$RUN_DIR/pids/$1.pid"; }
-
-# The recorded pid of a peer, if that process is still alive.
-recorded_pid() {
-  local file pid
-  file=$(pid_file "$1")
-  [[ -f $file ]] || return 1
-  pid=$(<"$file")
-  [[ $pid =~ ^[0-9]+$ ]] && running "$pid" || return 1
-  echo "$pid"
-}
-
-# The same, for a pid recorded by an earlier run: only while its command line names the run
-# directory, which guards against a recycled pid.
-live_pid() {
-  local pid
-  pid=$(recorded_pid "$1") || return 1
-  tr '\0' ' ' <"/proc/$pid/cmdline" 2>/dev/null | grep -qF -- "$RUN_DIR/" || return 1
-  echo "$pid"
-}
-
-# The pid to stop. A peer this very start launched is known by the pid just recorded: between
-# fork and exec the child still carries this script's command line, which need not name RUN_DIR/.
-STARTING=0
-peer_pid() {
-  if ((STARTING)); then recorded_pid "$1"; else live_pid "$1"; fi
-}
+peer_pid() { pid_to_stop "$1"; }
 
 # start_background NAME COMMAND...: runs COMMAND detached from our output, logs to
 # RUN_DIR/logs/NAME.log and records its pid.
@@ -99,16 +71,6 @@ start_background() {
   "$@" </dev/null >"$RUN_DIR/logs/$name.log" 2>&1 &
   echo "$!" >"$(pid_file "$name")"
 }
-
-# True while the process runs; a zombie waiting for its parent to reap it counts as ended.
-running() {
-  local stat
-  stat=$(cat "/proc/$1/stat" 2>/dev/null) || return 1
-  stat=${stat##*) }
-  [[ ${stat%% *} != Z ]]
-}
-
-port_answers() { (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null; }
 
 # wait_until NAME CHECK...: waits until CHECK succeeds, failing early when NAME's process dies.
 wait_until() {
@@ -187,6 +149,7 @@ remove_outside_dirs() {
 # ---------------------------------------------------------------------------------------------
 # MariaDB
 
+# shellcheck disable=SC2120 # load_schema passes arguments
 sql_root() {
   mariadb --no-defaults --protocol=socket --socket="$DB_SOCKET" --user=root \
     --default-character-set=utf8mb4 "$@"
@@ -226,18 +189,7 @@ start_mariadb() {
 }
 
 load_database() {
-  [[ -f $SCHEMA_SQL ]] || die "$SCHEMA_SQL is missing"
-  sql_root <"$SCHEMA_SQL" || die "loading $SCHEMA_SQL failed"
-  local host
-  for host in 127.0.0.1 localhost; do
-    sql_root -e "CREATE USER IF NOT EXISTS '$ADMIN_USER'@'$host' IDENTIFIED BY '$ADMIN_PASSWORD';
-                 GRANT ALL PRIVILEGES ON *.* TO '$ADMIN_USER'@'$host' WITH GRANT OPTION;"
-  done
-  # No anonymous accounts (they would shadow 'zelmor'@'%' for local connections), and root
-  # only over the socket.
-  sql_root -N -e "SELECT CONCAT('DROP USER ', QUOTE(User), '@', QUOTE(Host), ';')
-                  FROM mysql.user WHERE User = '' OR (User = 'root' AND Host <> 'localhost')" |
-    sql_root
+  load_schema sql_root
   if ((DEMO)); then
     [[ -f $DEMO_SQL ]] || die "$DEMO_SQL is missing"
     sql_root <"$DEMO_SQL" || die "loading $DEMO_SQL failed"

@@ -3,6 +3,25 @@
 # machine does not have yet. Safe to run again: packages already present are skipped.
 set -euo pipefail
 
+usage() {
+  cat <<'TXT'
+Usage: bash scripts/install-deps.sh [--galera]
+
+Installs the packages the build, the demo and the tests need. --galera adds galera-4, the
+Galera replication library of the three-node cluster of scripts/galera.sh (scripts/test.sh
+--galera).
+TXT
+}
+
+galera=0
+case ${1:-} in
+  "") ;;
+  --galera) galera=1 ;;
+  -h | --help) usage; exit 0 ;;
+  *) usage >&2; exit 2 ;;
+esac
+(($# <= 1)) || { usage >&2; exit 2; }
+
 packages=(
   cmake g++ make pkg-config
   qt6-base-dev qt6-base-dev-tools libqt6sql6-mysql qt6-webengine-dev qt6-svg-dev
@@ -12,6 +31,7 @@ packages=(
   xvfb xauth fonts-dejavu-core fonts-wine procps poppler-utils
   dpkg-dev desktop-file-utils
 )
+if ((galera)); then packages+=(galera-4); fi
 
 missing=()
 for p in "${packages[@]}"; do
