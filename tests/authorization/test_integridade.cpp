@@ -2,6 +2,7 @@
 // guarded, all or nothing, logged and reported as it really went.
 #include "authorization/autorizacao.h"
 #include "data/dm_dados.h"
+#include "corrida.h"
 #include "estacao.h"
 #include "fixture.h"
 #include "main/sessao_principal.h"
@@ -410,4 +411,67 @@ TEST_F(Integridade, AFailedReloadAfterConfirmarLeavesNoSettledRequestOnThePanel)
     EXPECT_NE(e.sessao.idRegistro(), u"202"_s);
     EXPECT_NE(e.sessao.registro().notaFiscal, u"NF-202"_s);
     EXPECT_FALSE(e.lista(202));
+}
+
+// Two workstations at the same moment on one server: B's change holds the request's row until
+// its COMMIT (held back a while); A's statement waits for it, then finds the request changed and
+// is refused. Exactly one change, the other told so, nothing else written.
+TEST_F(Integridade, TwoWorkstationsAtTheSameMomentMakeExactlyOneChange)
+{
+    using Age = std::function<void(Estacao &, Autorizacao *)>;
+    const auto atualiza = [](const QString &nota) -> Age {
+        return [nota](Estacao &, Autorizacao *d) { d->PngBitBtnAtualizarClick(nota); };
+    };
+    const auto confirma = [](const QString &recibo) -> Age {
+        return [recibo](Estacao &, Autorizacao *d) { d->PngBitBtnConfirmarClick(recibo, u"OFI"_s, u"111.000.4.5304"_s); };
+    };
+    const Age cancela = [](Estacao &e, Autorizacao *) {
+        e.dialogs.answerNext(true);
+        e.sessao.PngBitBtnCancelarClick();
+    };
+    struct Caso {
+        const char *nome;
+        int pedido;
+        bool dialogo;              // the change is made in the authorisation dialog
+        Age ageA, ageB;
+        QString recusaA;           // A's last message contains
+        QString nota, baixa;       // the request afterwards: B's change
+        int movimentos, logs, mails;  // B's alone
+    };
+    const Caso casos[] = {
+        {"settle", 202, true, confirma(u"R-A"_s), confirma(u"R-B"_s), u"A autorização 0202/2026 já foi baixada"_s,
+         u"NF-202"_s, u"S"_s, 2, 3, 0},
+        {"invoice", 201, true, atualiza(u"NF-A"_s), atualiza(u"NF-B"_s),
+         u"já foi registrada (talvez em outra estação de trabalho): Nº NF-B"_s, u"NF-B"_s, u"N"_s, 0, 1, 1},
+        {"cancel", 202, false, cancela, cancela, u"A Nota Fiscal da autorização 0202/2026 foi cancelada"_s, QString(),
+         u"N"_s, 0, 1, 0},
+    };
+    MySqlProxy proxy(TestDatabase::host(), quint16(TestDatabase::port()));
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nome);
+        carrega();
+        Estacao b(proxy.port());
+        ASSERT_TRUE(b.standOn(c.pedido));
+        std::unique_ptr<Autorizacao> dialogoB = c.dialogo ? b.abre(c.pedido) : nullptr;
+        std::unique_ptr<Autorizacao> dialogoA;
+        const int mails = MailCount();
+        const QStringList textosA = Corrida(
+            proxy, TestDatabase::port(),
+            [&](Estacao &a) { dialogoA = c.dialogo ? a.abre(c.pedido) : (a.standOn(c.pedido), nullptr); },
+            [&](Estacao &a) {
+                c.ageA(a, dialogoA.get());
+                dialogoA.reset();  // A's objects belong to A's thread
+            },
+            [&] { c.ageB(b, dialogoB.get()); });
+
+        EXPECT_TRUE(b.dialogs.texts(ScriptedDialogs::Kind::Plain).isEmpty()) << b.dialogs.texts().join(u'\n').toStdString();
+        ASSERT_FALSE(textosA.isEmpty());
+        EXPECT_TRUE(textosA.last().contains(c.recusaA)) << textosA.join(u'\n').toStdString();
+        EXPECT_EQ(pedido(c.pedido, "num_notafiscal"), c.nota);
+        EXPECT_EQ(pedido(c.pedido, "baixa"), c.baixa);
+        EXPECT_EQ(count(u"SELECT COUNT(*) FROM zelmor.adm_movimento"_s), c.movimentos);
+        EXPECT_EQ(count(u"SELECT COUNT(*) FROM zelmor.ps_log"_s), c.logs);
+        EXPECT_EQ(count(u"SELECT COUNT(*) FROM zelmor.ps_log_erro"_s), 0);
+        EXPECT_EQ(MailCount() - mails, c.mails);
+    }
 }

@@ -2,6 +2,7 @@
 // same request at the same moment. The node that commits second fails certification ("Deadlock
 // found ...") and is told, as on one server, that the request changed elsewhere; nothing is
 // written twice, and the change that won is on every node.
+#include "corrida.h"
 #include "estacao.h"
 #include "fixture.h"
 #include "mysql_proxy.h"
@@ -10,12 +11,9 @@
 #include "platform/db/script_runner.h"
 #include "test_database.h"
 
-#include <QThread>
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <functional>
-#include <thread>
 
 using namespace Qt::StringLiterals;
 
@@ -63,29 +61,12 @@ protected:
         return values;
     }
 
-    // Workstation B acts from node 2 while workstation A, on node 1 in a thread of its own,
-    // makes its change in the moment B's COMMIT is held back.
+    // Workstation B acts from node 2 while workstation A, on node 1, makes its change in the
+    // moment B's COMMIT is held back.
     void race(const std::function<void(Estacao &)> &prepareA, const std::function<void(Estacao &)> &actA,
               const std::function<void()> &actB)
     {
-        std::atomic<bool> ready = false;
-        std::atomic<bool> done = false;
-        std::thread a([&] {
-            Estacao estacao(nodes[0]);
-            prepareA(estacao);
-            ready = true;
-            while (!proxy->fired())
-                QThread::msleep(5);
-            actA(estacao);
-            aTexts = estacao.dialogs.texts();
-            done = true;
-        });
-        while (!ready)
-            QThread::msleep(5);
-        proxy->arm("COMMIT", MySqlProxy::Action::DelayBefore, 2000);
-        actB();
-        a.join();
-        ASSERT_TRUE(done);
+        aTexts = Corrida(*proxy, nodes[0], prepareA, actA, actB);
     }
 
     QList<int> nodes;
