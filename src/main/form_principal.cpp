@@ -234,6 +234,7 @@ void FormPrincipal::ligaAcoes()
         if (m_ui->ComboBoxEmail->isEnabled())
             m_ui->ComboBoxEmail->setFocus();
     });
+    connect(&m_sessao, &SessaoPrincipal::limpaSenha, m_ui->EditSenha, &QLineEdit::clear);
     connect(&m_sessao, &SessaoPrincipal::fechar, this, &QWidget::close);
 }
 

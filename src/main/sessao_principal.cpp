@@ -13,6 +13,8 @@
 
 #include <QDate>
 
+#include <optional>
+
 using namespace Qt::StringLiterals;
 
 SessaoPrincipal::SessaoPrincipal(DMDados &dm, DialogService &dialogs, QObject *parent)
@@ -92,11 +94,42 @@ void SessaoPrincipal::Conectar(const QString &email, const QString &senha)
         emit focoEmail();
 }
 
+std::optional<QString> SessaoPrincipal::achaOperador(const QString &email) const
+{
+    const QString digitado = email.trimmed();
+    for (const QString &item : m_emails.itens)
+        if (item.trimmed().compare(digitado, Qt::CaseInsensitive) == 0)
+            return item.trimmed();
+    return std::nullopt;
+}
+
+QString SessaoPrincipal::OperadorListado(const QString &email)
+{
+    if (const std::optional<QString> operador = achaOperador(email))
+        return *operador;
+    // The list may have changed since the window opened (or failed to load then): read it again.
+    m_emails = ListaEmails();
+    const std::optional<QString> operador = achaOperador(email);
+    m_emails.texto = operador.value_or(email);
+    emit emailsMudaram();
+    if (!operador)
+        throw AppError(u"O endereço \"%1\" não é de um operador deste sistema. Escolha um endereço da lista."_s.arg(
+            email.trimmed().left(80)));
+    return *operador;
+}
+
 void SessaoPrincipal::entra(const QString &email, const QString &senha)
 {
-    const qsizetype arroba = email.indexOf(u'@');
-    m_dm.setLogin(arroba < 0 ? QString() : email.left(arroba));
-    m_domFornecido = arroba < 0 ? email : email.mid(arroba + 1);
+    // Only an operator of the list signs in, under the list's own spelling, and nothing is sent
+    // anywhere for any other address.
+    const QString operador = OperadorListado(email);
+    if (senha.isEmpty()) {
+        m_dialogs.information(u"Informe a senha."_s);
+        return;
+    }
+    const qsizetype arroba = operador.indexOf(u'@');
+    m_dm.setLogin(arroba < 0 ? QString() : operador.left(arroba));
+    m_domFornecido = arroba < 0 ? operador : operador.mid(arroba + 1);
 
     if (!Autoriza(m_dm.Login(), m_domFornecido, senha))
         return;
@@ -125,12 +158,12 @@ void SessaoPrincipal::entra(const QString &email, const QString &senha)
     estado.comPedidos = uteis.AbreConsulta(m_dm.ZMySQLQueryAutoriza(), pendentes);
     if (!estado.comPedidos)
         m_dialogs.information(u"Não há pedidos de Autorização de Prestação de Serviços"_s);
-    estado.usuario = u"Usuário: "_s + email;
+    estado.usuario = u"Usuário: "_s + operador;
     mudaEstado(estado);
 
     // Reads that sign-in cannot do without fail with the server's text, once.
     ReadOnlyQuery &auxiliar = m_dm.ZMySQLQueryAuxiliar();
-    auxiliar.open(u"SELECT Numero_Ivr FROM zelmor.VW_OPERADORES WHERE contato = "_s + Aspas(email) + u';');
+    auxiliar.open(u"SELECT Numero_Ivr FROM zelmor.VW_OPERADORES WHERE contato = "_s + Aspas(operador) + u';');
     m_numIvr = auxiliar.field(u"Numero_Ivr"_s).asString();
 
     const QString impressos = u"SELECT A.ID_autorizacao, A.numero_autorizacao, DATE(A.data) AS data FROM ps_autoriza A"
@@ -149,6 +182,9 @@ void SessaoPrincipal::Desconectar()
 {
     m_dm.ZConnectionMySQL().close();
     mudaEstado(desconectado());
+    // Signed out, the password goes: Enter now signs nobody in.
+    emit limpaSenha();
+    emit focoEmail();
 }
 
 void SessaoPrincipal::Sair()

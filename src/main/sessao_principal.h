@@ -3,6 +3,7 @@
 #include "data/db_uteis.h"
 
 #include <QObject>
+#include <optional>
 #include <QString>
 
 class DMDados;
@@ -62,11 +63,17 @@ public:
     ListaCombo ListaEmails();  // errors propagate
     static QString DataDeHoje();
 
-    // Sign-in with the address and password typed. A failure at any step is shown once and ends
-    // signed out, the connection closed; the window then puts the focus in the e-mail box
-    // (signal focoEmail).
+    // Sign-in with the address and password typed. Only an address of the operators' list signs
+    // in (letter case and surrounding blanks aside), and the session and the audit log take the
+    // list's spelling; any other address, or an empty password, is refused before anything is
+    // sent anywhere. A failure at any step is shown once and ends signed out, the connection
+    // closed; the window then puts the focus in the e-mail box (signal focoEmail).
     void Conectar(const QString &email, const QString &senha);
+    // Signs out; the window clears the password box (limpaSenha) and focuses the e-mail box.
     void Desconectar();
+    // The operator of the list the address names, in the list's spelling (the list is read again
+    // when the address is not in it). Throws AppError for an address of no operator.
+    QString OperadorListado(const QString &email);
     // Asks, signs out and asks the window to close.
     void Sair();
 
@@ -104,10 +111,12 @@ signals:
     void emailsMudaram();
     void registroMudou();
     void focoEmail();
+    void limpaSenha();
     void fechar();
 
 private:
     void entra(const QString &email, const QString &senha);
+    std::optional<QString> achaOperador(const QString &email) const;
     void mudaEstado(const EstadoJanela &estado);
     EstadoJanela desconectado() const;
     void mostra(const RegistroPainel &registro, const QString &id);

@@ -10,6 +10,7 @@
 #include "scripted_dialogs.h"
 #include "test_database.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QFontInfo>
 #include <QFrame>
@@ -149,6 +150,22 @@ TEST_F(Principal, AWrongPasswordKeepsTheWindowSignedOutWithTheFocusInTheEmailBox
     ASSERT_EQ(dialogs.texts(ScriptedDialogs::Kind::Plain).size(), 1);
     EXPECT_EQ(controls(), signedOut);
     EXPECT_TRUE(child<QComboBox>("ComboBoxEmail")->hasFocus() || child<QComboBox>("ComboBoxEmail")->lineEdit()->hasFocus());
+}
+
+TEST_F(Principal, DesconectarForgetsThePasswordSoEnterSignsNobodyIn)
+{
+    signIn(u"ana.lima@unidade.localhost"_s);
+    ASSERT_EQ(controls(), withRequests) << dialogs.texts().join(u'\n').toStdString();
+    QTest::mouseClick(button("PngBitBtnDesconectar"), Qt::LeftButton);
+    EXPECT_EQ(controls(), signedOut);
+    EXPECT_EQ(child<QLineEdit>("EditSenha")->text(), QString());
+    auto *email = child<QComboBox>("ComboBoxEmail");
+    EXPECT_TRUE(email->hasFocus() || email->lineEdit()->hasFocus());
+
+    dialogs.clear();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(controls(), signedOut);
+    EXPECT_EQ(dialogs.texts(), QStringList{u"Informe a senha."_s});
 }
 
 TEST_F(Principal, SairAnsweredYesClosesTheWindow)

@@ -1,5 +1,6 @@
 #include "data/dm_dados.h"
 #include "fixture.h"
+#include "loopback_peer.h"
 #include "scripted_dialogs.h"
 #include "test_database.h"
 #include "main/sessao_principal.h"
@@ -126,8 +127,6 @@ TEST_F(Sessao, SignInFailuresLeaveTheWindowSignedOutWithTheReason)
     const Case cases[] = {
         {ana, u"errada"_s, u"ana.lima"_s, u"unidade.localhost"_s},           // POP3 refusal
         {beatriz, u"errada"_s, u"beatriz.rocha"_s, u"oxa.localhost"_s},      // FTP refusal
-        {u"ana.lima"_s, senha, QString(), u"ana.lima"_s},                    // no "@": empty user
-        {u"a@b@unidade.localhost"_s, senha, u"a"_s, u"b@unidade.localhost"_s},
     };
     for (const Case &c : cases) {
         dialogs.clear();
@@ -154,18 +153,73 @@ class SessaoSemPop3 : public Sessao {
 
 } // namespace
 
-TEST_F(SessaoSemPop3, OnlyALowerCaseOxaDomainIsCheckedByFtp)
+TEST_F(SessaoSemPop3, AnOxaDomainIsCheckedByFtpHoweverItIsTyped)
 {
-    // Same address and password: by FTP it passes, by POP3 (capitals) it cannot reach the server.
+    // The probe follows the list's spelling: in capitals too the address goes to FTP, which
+    // passes, and not to the POP3 server, which cannot be reached here.
     sessao.Conectar(beatriz, senha);
     EXPECT_TRUE(sessao.estado().conectado) << dialogs.texts().join(u'\n').toStdString();
     sessao.Desconectar();
 
     dialogs.clear();
     sessao.Conectar(u"beatriz.rocha@OXA.LOCALHOST"_s, senha);
-    EXPECT_FALSE(sessao.estado().conectado);
-    ASSERT_EQ(dialogs.texts().size(), 1);
-    EXPECT_TRUE(dialogs.texts().first().contains(u":1"_s)) << dialogs.texts().first().toStdString();
+    EXPECT_TRUE(sessao.estado().conectado) << dialogs.texts().join(u'\n').toStdString();
+    EXPECT_EQ(sessao.Operador(), beatriz);
+}
+
+namespace {
+
+// Mail and file servers that take any user and any password, as an outsider's would.
+class SessaoPeersCredulos : public Sessao {
+protected:
+    QString extraIni() const override
+    {
+        return u"POP3_PORTA=%1\nFTP_PORTA=%2\n"_s.arg(pop3.port()).arg(ftp.port());
+    }
+    LoopbackPeer pop3{LoopbackPeer::Protocol::Pop3};
+    LoopbackPeer ftp{LoopbackPeer::Protocol::Ftp};
+};
+
+} // namespace
+
+TEST_F(SessaoPeersCredulos, OnlyAnOperatorOfTheListSignsInAndUnderTheListsSpelling)
+{
+    const struct {
+        QString email, senha;
+        QString operador;  // signed in as; empty: refused
+        QString mensagem;  // the one message starts with; empty: none
+    } casos[] = {
+        {u"intruso@unidade.localhost"_s, senha, {}, u"O endereço \"intruso@unidade.localhost\" não é de um operador"_s},
+        {u"intruso@oxa.localhost"_s, senha, {}, u"O endereço \"intruso@oxa.localhost\" não é de um operador"_s},
+        {u"ana.lima@atacante.oxa.localhost"_s, senha, {}, u"O endereço"_s},
+        {u"helena.costa@unidade.localhost"_s, senha, {}, u"O endereço"_s},  // an operator of no service
+        {u"ana.lima"_s, senha, {}, u"O endereço \"ana.lima\" não é de um operador"_s},
+        {ana, QString(), {}, u"Informe a senha."_s},
+        {u"  ANA.LIMA@Unidade.Localhost "_s, senha, ana, {}},
+        {u"Beatriz.Rocha@OXA.localhost"_s, senha, beatriz, {}},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.email.toStdString());
+        const int antes = pop3.connections() + ftp.connections();
+        dialogs.clear();
+        sessao.Conectar(c.email, c.senha);
+        EXPECT_EQ(sessao.estado().conectado, !c.operador.isEmpty());
+        if (c.mensagem.isEmpty()) {
+            EXPECT_TRUE(dialogs.shown().isEmpty()) << dialogs.texts().join(u'\n').toStdString();
+        } else {
+            ASSERT_EQ(dialogs.texts().size(), 1);
+            EXPECT_TRUE(dialogs.texts().first().startsWith(c.mensagem)) << dialogs.texts().first().toStdString();
+        }
+        if (c.operador.isEmpty()) {
+            EXPECT_EQ(pop3.connections() + ftp.connections(), antes) << "nothing sent anywhere";
+            EXPECT_FALSE(dm.ZConnectionMySQL().isOpen());
+        } else {
+            EXPECT_EQ(pop3.connections() + ftp.connections(), antes + 1);
+            EXPECT_EQ(sessao.Operador(), c.operador) << "the audit identity is the list's spelling";
+            EXPECT_EQ(sessao.estado().usuario, u"Usuário: "_s + c.operador);
+            sessao.Desconectar();
+        }
+    }
 }
 
 TEST_F(Sessao, MaintenanceModeEndsTheProgramWithoutLoadingTheList)
