@@ -17,6 +17,9 @@
 #include <QTest>
 #include <QTimer>
 #include <QWheelEvent>
+#include "platform/widgets/elided_label.h"
+#include <QToolTip>
+#include <QHelpEvent>
 #include <gtest/gtest.h>
 
 #include <stdexcept>
@@ -328,6 +331,20 @@ TEST(HandlerGuard, BusyCursorsNest)
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
+TEST(ElidedLabels, ShowMarkupInDataAsText)
+{
+    const QString valor = u"<b>NF</b> <a href='http://x'>7</a> & mais um texto longo que não cabe"_s;
+    ElidedLabel label(valor);
+    label.resize(60, 20);
+    label.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&label));
+    EXPECT_EQ(label.textFormat(), Qt::PlainText);
+    QHelpEvent help(QEvent::ToolTip, QPoint(5, 5), label.mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(&label, &help);
+    EXPECT_TRUE(QToolTip::text().contains(valor.toHtmlEscaped())) << QToolTip::text().toStdString();
+    QToolTip::hideText();
+}
+
 TEST(MessageBoxes, CaptionsButtonsAndAnswers)
 {
     MessageBoxDialogs dialogs(u"Autorização de Prestação de Serviços"_s);
@@ -336,13 +353,15 @@ TEST(MessageBoxes, CaptionsButtonsAndAnswers)
         QString text;
         QMessageBox::StandardButtons buttons;
         bool cursorUp = true;
+        Qt::TextFormat format = Qt::AutoText;
     };
     // Answers the next box with a key or a button once it is up, noting what it showed.
     const auto answerNextBox = [](Seen &seen, const std::function<void(QMessageBox &)> &answer) {
         QTimer::singleShot(0, [&seen, answer] {
             auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
             ASSERT_NE(box, nullptr);
-            seen = {box->windowTitle(), box->text(), box->standardButtons(), QApplication::overrideCursor() != nullptr};
+            seen = {box->windowTitle(), box->text(), box->standardButtons(), QApplication::overrideCursor() != nullptr,
+                    box->textFormat()};
             answer(*box);
             if (box->isVisible()) {
                 ADD_FAILURE() << "the box did not close";
@@ -370,6 +389,19 @@ TEST(MessageBoxes, CaptionsButtonsAndAnswers)
     dialogs.plain(u"Erro de conexão"_s);
     EXPECT_EQ(seen.title, u"Autorização de Prestação de Serviços"_s);
     EXPECT_EQ(seen.buttons, QMessageBox::Ok);
+
+    // Text from data is shown as it is: markup in an invoice number is not a link.
+    answerNextBox(seen, press(QMessageBox::No));
+    dialogs.confirm(u"Tem certeza que deseja CANCELAR a Nota Fiscal Nº <a href='http://x'>7</a>?"_s,
+                    DialogService::Default::No);
+    EXPECT_EQ(seen.format, Qt::PlainText);
+
+    // Enter answers with the default button: No where the action cannot be undone.
+    const auto enter = [](QMessageBox &box) { QTest::keyClick(&box, Qt::Key_Return); };
+    answerNextBox(seen, enter);
+    EXPECT_FALSE(dialogs.confirm(u"Tem certeza?"_s, DialogService::Default::No));
+    answerNextBox(seen, enter);
+    EXPECT_TRUE(dialogs.confirm(u"Deseja fechar o aplicativo ?"_s));
 
     const struct {
         const char *answer;

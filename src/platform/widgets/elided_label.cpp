@@ -5,7 +5,12 @@
 #include <QStyle>
 #include <QToolTip>
 
-ElidedLabel::ElidedLabel(const QString &text, QWidget *parent) : QLabel(text, parent) {}
+using namespace Qt::StringLiterals;
+
+ElidedLabel::ElidedLabel(const QString &text, QWidget *parent) : QLabel(text, parent)
+{
+    setTextFormat(Qt::PlainText);  // values come from data: markup in them is shown, never run
+}
 
 QSize ElidedLabel::minimumSizeHint() const
 {
@@ -30,8 +35,10 @@ bool ElidedLabel::event(QEvent *event)
 {
     if (event->type() == QEvent::ToolTip) {
         const auto *help = static_cast<QHelpEvent *>(event);
+        // A tooltip reads markup wherever it finds some: the value goes escaped, on one line.
         if (isElided())
-            QToolTip::showText(help->globalPos(), text(), this);
+            QToolTip::showText(help->globalPos(), u"<p style='white-space:pre'>"_s + text().toHtmlEscaped() + u"</p>"_s,
+                               this);
         else
             QToolTip::hideText();
         return true;

@@ -17,6 +17,7 @@ QMessageBox::StandardButton showBox(QMessageBox::Icon icon, const QString &title
 {
     OverrideCursorsLifted arrow;
     QMessageBox box(icon, title, text, buttons, QApplication::activeWindow());
+    box.setTextFormat(Qt::PlainText);  // texts carry data (an invoice number, a server's reply)
     if (defaultButton != QMessageBox::NoButton)
         box.setDefaultButton(defaultButton);
     return static_cast<QMessageBox::StandardButton>(box.exec());
