@@ -97,6 +97,9 @@ void Autorizacao::CarregaRegistro()
     estado.dotacao.texto = u"111.000.4.5304"_s;
     estado.oxa.texto = u"RECEITA"_s;
     estado.notaFiscal = campo(u"num_notafiscal").asString();
+    // The boxes take no more than the columns hold, so the server never cuts or refuses a number.
+    estado.maxNotaFiscal = m_dm.LarguraColuna(u"ps_autoriza"_s, u"num_notafiscal"_s);
+    estado.maxRecibo = m_dm.LarguraColuna(u"ps_autoriza"_s, u"num_recibo"_s);
     estado.faturamento = estado.notaFiscal.isEmpty();
     m_rateio = PreencheValores(m_dm.uteis(), m_dm.ZMySQLQueryAuxiliar(), campo(u"ID_centrodespesa").asString(),
                                campo(u"valor_total").asFloat());

@@ -25,6 +25,8 @@ struct EstadoAutorizacao {
     ListaCombo centro;          // ComboBoxCentro
     ListaCombo oxa;             // ComboBoxOxa
     QString notaFiscal;         // EditNotaFiscal
+    int maxNotaFiscal = 0;      // the longest number the column holds; 0: not known
+    int maxRecibo = 0;          // EditNumRecibo, likewise
 };
 
 // The authorisation dialog's logic, on the current request of the pending list: invoicing

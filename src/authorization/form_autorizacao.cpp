@@ -240,6 +240,8 @@ void FormAutorizacao::aplicaEstado()
     preencheCombo(ui.ComboBoxDpto, e.dpto);
     preencheCombo(ui.ComboBoxCentro, e.centro);
     preencheCombo(ui.ComboBoxOxa, e.oxa);
+    ui.EditNotaFiscal->setMaxLength(e.maxNotaFiscal > 0 ? e.maxNotaFiscal : 32767);
+    ui.EditNumRecibo->setMaxLength(e.maxRecibo > 0 ? e.maxRecibo : 32767);
     ui.EditNotaFiscal->setText(e.notaFiscal);
     const bool faturando = !e.carregado || e.faturamento;
     ui.PngBitBtnConfirmar->setEnabled(e.carregado && !e.faturamento);

@@ -89,6 +89,11 @@ const QHash<QString, DMDados::Largura> &DMDados::larguras(const QString &tabela)
     return m_larguras[tabela] = widths;
 }
 
+int DMDados::LarguraColuna(const QString &tabela, const QString &coluna)
+{
+    return larguras(tabela).value(coluna.toLower()).caracteres;
+}
+
 QString DMDados::cabe(const QString &tabela, const QString &coluna, const QString &texto)
 {
     const auto width = larguras(tabela).constFind(coluna);

@@ -70,6 +70,10 @@ public:
     // being shown, so that the caller rolls back.
     void InsereLog(const QStringList &mensagens, const QString &Login);
 
+    // The width in characters of a text column of a zelmor table, as the server reports it; 0
+    // when it cannot be told. Read once per table.
+    int LarguraColuna(const QString &tabela, const QString &coluna);
+
     DbConnection &ZConnectionMySQL() { return m_connection; }
     ReadOnlyQuery &ZMySQLQueryRelatorio() { return m_relatorio; }
     ReadOnlyQuery &ZMySQLQueryAuxiliar() { return m_auxiliar; }

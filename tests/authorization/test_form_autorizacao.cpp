@@ -77,6 +77,12 @@ TEST_F(JanelaAutorizacao, ConfirmarTakesTheTypedReceiptAndTheChosenBoxes)
     EXPECT_EQ(Child<QLineEdit>(form, "EditNotaFiscal")->text(), u"NF-202"_s);
     EXPECT_FALSE(Child<QLineEdit>(form, "EditNotaFiscal")->isEnabled());
 
+    // The boxes hold no more than their columns (VARCHAR(30)): the server never sees a longer one.
+    EXPECT_EQ(Child<QLineEdit>(form, "EditNumRecibo")->maxLength(), 30);
+    EXPECT_EQ(Child<QLineEdit>(form, "EditNotaFiscal")->maxLength(), 30);
+    QTest::keyClicks(Child<QLineEdit>(form, "EditNumRecibo"), QString(40, u'9'));
+    EXPECT_EQ(Child<QLineEdit>(form, "EditNumRecibo")->text().size(), 30);
+    Child<QLineEdit>(form, "EditNumRecibo")->clear();
     QTest::keyClicks(Child<QLineEdit>(form, "EditNumRecibo"), u"REC-9"_s);
     Child<QComboBox>(form, "ComboBoxCentro")->setCurrentText(u"MEC"_s);
     QTest::mouseClick(Child<IconButton>(form, "PngBitBtnConfirmar"), Qt::LeftButton);
