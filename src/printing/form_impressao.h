@@ -3,22 +3,29 @@
 #include "printing/pagina_impressao.h"
 
 #include <QWidget>
+#include <chrono>
 #include <memory>
 
 class DialogService;
 class DMDados;
+class QUrl;
 class QWebEngineLoadingInfo;
 
 // "Impressão": the printable page of a request, rendered by an embedded browser, with "Fechar"
 // over its top-left corner. One lives for the whole run, hidden until the print selection shows
 // it; closing only hides it. The page's own print button (window.print()) and the window's print
 // command (Ctrl+P) both open the one print dialog; a printer or a PDF file receives the page.
-// Widgets are private ("WebBrowserAutorizacao", "PngBitBtnFechar").
+// The browser stays on the printable page (PaginaImpressao says where it may go), opens no other
+// window and saves no download; what it refused is said in a note above the page, or in the
+// page's place while it was still loading. A page that has not loaded within the time-out is
+// stopped and replaced by the message for a page that cannot be reached.
+// Widgets are private ("WebBrowserAutorizacao", "PngBitBtnFechar", "LabelAviso").
 class FormImpressao : public QWidget {
     Q_OBJECT
 
 public:
-    FormImpressao(DMDados &dm, DialogService &dialogs, QWidget *parent = nullptr);
+    FormImpressao(DMDados &dm, DialogService &dialogs, QWidget *parent = nullptr,
+                  std::chrono::milliseconds tempoLimite = PaginaImpressao::tempoLimitePadrao);
     ~FormImpressao() override;
 
     // Shows the page of the request in DMDados::ID: loads it and shows the window maximised, or,
@@ -34,6 +41,7 @@ private:
     void FormShow();
     void PngBitBtnFecharClick();
     void carregou(const QWebEngineLoadingInfo &info);
+    void recusou(void (PaginaImpressao::*recusa)(const QUrl &), const QUrl &url);
     void impressaoTerminou(bool ok);
     void aplicaEstado();
 

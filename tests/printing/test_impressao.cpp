@@ -1,5 +1,6 @@
 #include "data/dm_dados.h"
 #include "fixture.h"
+#include "http_peer.h"
 #include "main/form_principal.h"
 #include "main_window_driver.h"
 #include "platform/widgets/icon_button.h"
@@ -13,8 +14,12 @@
 #include <QDialog>
 #include <QLabel>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
+#include <chrono>
 #include <functional>
+#include <memory>
 #include <QLineEdit>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -25,7 +30,9 @@
 #include <QTest>
 #include <QTcpServer>
 #include <QTimer>
+#include <QWebEngineDownloadRequest>
 #include <QWebEnginePage>
+#include <QWebEngineProfile>
 #include <QWebEngineView>
 #include <gtest/gtest.h>
 
@@ -268,5 +275,213 @@ TEST_F(ImpressaoPeloPrincipal, ImprimirShowsTheChosenPageAndTheMainWindowKeepsIt
     EXPECT_TRUE(browser()->url().toString().endsWith(u"imprimir.php?id=105"_s));
     EXPECT_TRUE(pageText().contains(u"0105/2026"_s));
     EXPECT_EQ(window.findChild<QLabel *>(u"LabelVerNumero"_s)->text(), u"0102/2026"_s);
+    EXPECT_TRUE(dialogs.shown().isEmpty()) << dialogs.texts().join(u'\n').toStdString();
+}
+
+namespace {
+
+// The print view over pages of a web server of our own on loopback (`web`), each of which tries to
+// take the view away from the printable page. `fora` is another web server, under another host
+// name and port, that must never hear of them.
+class ImpressaoHostil : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_NO_FATAL_FAILURE(usaServidorWeb(web.port())); }
+
+    void usaServidorWeb(quint16 port)
+    {
+        QFile ini(QDir(dir.path()).filePath(u"servicos.ini"_s));
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ini.write(u"[SERVIDOR]\nSERVIDOR=127.0.0.1\n[IMPLANTACAO]\nWEB_HOST=127.0.0.1:%1\n"_s.arg(port).toUtf8());
+        ini.close();
+        dm.DataModuleCreate(dir.path());
+    }
+
+    QWebEngineView *browser() { return view->findChild<QWebEngineView *>(u"WebBrowserAutorizacao"_s); }
+    QLabel *aviso() { return view->findChild<QLabel *>(u"LabelAviso"_s); }
+
+    QString pageText()
+    {
+        QString text;
+        bool done = false;
+        browser()->page()->toPlainText([&](const QString &t) {
+            text = t;
+            done = true;
+        });
+        return esperaQue([&] { return done; }, 10000) ? text : QString();
+    }
+
+    // Waits in an event loop until the condition holds. QTest::qWaitFor sleeps between rounds of
+    // events, and the browser, whose work runs on this thread's events, then takes seconds over
+    // each page.
+    static bool esperaQue(const std::function<bool()> &condicao, int ms = 30000)
+    {
+        if (condicao())
+            return true;
+        QEventLoop loop;
+        QTimer prazo;
+        prazo.setSingleShot(true);
+        QObject::connect(&prazo, &QTimer::timeout, &loop, &QEventLoop::quit);
+        prazo.start(ms);
+        QTimer rodada;  // re-armed after each look, which may itself wait
+        rodada.setSingleShot(true);
+        QObject::connect(&rodada, &QTimer::timeout, &loop, [&] {
+            if (condicao())
+                loop.quit();
+            else
+                rodada.start(20);
+        });
+        rodada.start(20);
+        loop.exec();
+        return condicao();
+    }
+
+    HttpPeer fora;
+    HttpPeer web;
+    QTemporaryDir dir;
+    ScriptedDialogs dialogs;
+    DMDados dm{dialogs};
+    std::unique_ptr<FormImpressao> view = std::make_unique<FormImpressao>(dm, dialogs);
+};
+
+QByteArray alvo(int id)
+{
+    return "/zelmor/prestacao/imprimir.php?id=" + QByteArray::number(id);
+}
+
+} // namespace
+
+TEST_F(ImpressaoHostil, AnythingThatLeadsAwayFromThePrintablePageIsRefusedWithANote)
+{
+    const QByteArray outro = "http://localhost:" + QByteArray::number(fora.port());
+    const QString aqui = u"http://127.0.0.1:%1"_s.arg(web.port());
+    const auto navegacao = [](const QString &url) {
+        return u"Navegação bloqueada: o endereço %1 não pertence à página de impressão."_s.arg(url);
+    };
+    const auto janela = [](const QString &url) {
+        return u"Janela bloqueada: a página de impressão tentou abrir %1 em uma nova janela."_s.arg(url);
+    };
+    const auto download = [](const QString &url) {
+        return u"Download bloqueado: a página de impressão tentou baixar %1."_s.arg(url);
+    };
+    enum class Onde { NoLugarDaPagina, SobreAPagina };
+    const struct {
+        const char *caso;
+        QByteArray pagina;      // the web server's answer for the printable page
+        QString script;         // run in the page once it has loaded; empty: none
+        QString nota;
+        Onde onde;
+        QByteArray proibido;    // a target no server may receive; empty: the server cannot tell
+        QList<std::pair<QByteArray, QByteArray>> outras = {};  // further answers of the web server
+    } casos[] = {
+        {"HTTP 302 to another host", HttpPeer::redirect(outro + "/redirecionada"), {},
+         navegacao(QString::fromUtf8(outro) + u"/redirecionada"_s), Onde::NoLugarDaPagina, "/redirecionada"},
+        {"HTTP 302 to another path of the same host", HttpPeer::redirect("/zelmor/prestacao/outra.php?id=82"), {},
+         navegacao(aqui + u"/zelmor/prestacao/outra.php?id=82"_s), Onde::NoLugarDaPagina,
+         "/zelmor/prestacao/outra.php?id=82"},
+        {"HTTP 302 to another request's page", HttpPeer::redirect("imprimir.php?id=999"), {},
+         navegacao(aqui + u"/zelmor/prestacao/imprimir.php?id=999"_s), Onde::NoLugarDaPagina, alvo(999)},
+        {"the page's script sets location while it loads",
+         HttpPeer::html("<p>Pedido 84</p><script>location.href = '" + outro + "/script';</script>"), {},
+         navegacao(QString::fromUtf8(outro) + u"/script"_s), Onde::NoLugarDaPagina, "/script"},
+        {"the page's script sets location once it has loaded", HttpPeer::html("<p>Pedido 85</p>"),
+         u"location.href = '%1/depois';"_s.arg(QString::fromUtf8(outro)),
+         navegacao(QString::fromUtf8(outro) + u"/depois"_s), Onde::SobreAPagina, "/depois"},
+        {"a link clicked by script",
+         HttpPeer::html("<p>Pedido 86</p><a id=\"fora\" href=\"" + outro + "/link\">Mais</a>"),
+         u"document.getElementById('fora').click();"_s, navegacao(QString::fromUtf8(outro) + u"/link"_s),
+         Onde::SobreAPagina, "/link"},
+        {"window.open", HttpPeer::html("<p>Pedido 87</p><script>window.open('" + outro + "/janela');</script>"), {},
+         janela(QString::fromUtf8(outro) + u"/janela"_s), Onde::SobreAPagina, "/janela"},
+        {"a link to a new window, even onto the page itself",
+         HttpPeer::html("<p>Pedido 88</p>"
+                        "<a id=\"copia\" target=\"_blank\" href=\"imprimir.php?id=88&amp;copia=2\">2</a>"),
+         u"document.getElementById('copia').click();"_s,
+         janela(aqui + u"/zelmor/prestacao/imprimir.php?id=88&copia=2"_s), Onde::SobreAPagina, alvo(88) + "&copia=2"},
+        {"a download offered by the page", HttpPeer::html("<p>Pedido 89</p>"),
+         u"location.href = 'imprimir.php?id=89&arquivo=1';"_s,
+         download(aqui + u"/zelmor/prestacao/imprimir.php?id=89&arquivo=1"_s), Onde::SobreAPagina, {},
+         {{alvo(89) + "&arquivo=1", HttpPeer::attachment("pedido.bin", "dados")}}},
+        {"the page is itself a download", HttpPeer::attachment("imprimir.php", "dados"), {},
+         download(aqui + u"/zelmor/prestacao/imprimir.php?id=90"_s), Onde::NoLugarDaPagina, {}},
+    };
+
+    // Every download the view's profile hears of, as it stands once the view has dealt with it.
+    QList<QWebEngineDownloadRequest::DownloadState> downloads;
+    QObject::connect(browser()->page()->profile(), &QWebEngineProfile::downloadRequested, view.get(),
+                     [&](QWebEngineDownloadRequest *d) { downloads << d->state(); });
+
+    int id = 80;
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.caso);
+        ++id;
+        web.answer(alvo(id), c.pagina);
+        for (const auto &[target, answer] : c.outras)
+            web.answer(target, answer);
+        downloads.clear();
+        QSignalSpy loaded(browser(), &QWebEngineView::loadFinished);
+        dm.setID(QString::number(id));
+        view->Exibe();
+        if (!c.script.isEmpty()) {
+            EXPECT_TRUE(loaded.wait(30000) || !loaded.isEmpty());
+            EXPECT_TRUE(pageText().contains(u"Pedido %1"_s.arg(id)));
+            browser()->page()->runJavaScript(c.script);
+        }
+
+        // A case that fails goes on to the next one, so that one run shows every case.
+        if (c.onde == Onde::SobreAPagina) {
+            if (!esperaQue([&] { return aviso()->isVisible(); })) {
+                ADD_FAILURE() << "no note";
+                continue;
+            }
+            EXPECT_EQ(aviso()->text(), c.nota);
+            esperaQue([] { return false; }, 300);  // time for anything that got through to show
+            EXPECT_EQ(browser()->url().toString(), aqui + QString::fromUtf8(alvo(id))) << "the page stays";
+            EXPECT_TRUE(pageText().contains(u"Pedido %1"_s.arg(id)));
+        } else {
+            QString text;
+            if (!esperaQue([&] { return (text = pageText()).contains(c.nota); })) {
+                ADD_FAILURE() << "no note in " << text.toStdString();
+                continue;
+            }
+            EXPECT_EQ(browser()->url().scheme(), u"data"_s) << "the note in the page's place";
+            EXPECT_FALSE(aviso()->isVisible());
+        }
+        if (!c.proibido.isEmpty()) {
+            EXPECT_FALSE(web.targets().contains(c.proibido)) << web.targets().join(' ').toStdString();
+        }
+        if (c.nota.startsWith(u"Download"_s)) {
+            EXPECT_EQ(downloads, QList{QWebEngineDownloadRequest::DownloadCancelled});
+        } else {
+            EXPECT_TRUE(downloads.isEmpty());
+        }
+    }
+    EXPECT_TRUE(fora.targets().isEmpty()) << fora.targets().join(' ').toStdString();
+    int views = 0;
+    for (QWidget *w : QApplication::allWidgets())
+        views += qobject_cast<QWebEngineView *>(w) ? 1 : 0;
+    EXPECT_EQ(views, 1) << "no other window";
+    EXPECT_TRUE(dialogs.shown().isEmpty()) << dialogs.texts().join(u'\n').toStdString();
+}
+
+TEST_F(ImpressaoHostil, AWebServerThatNeverAnswersGivesTheUnreachableMessageAfterTheTimeOut)
+{
+    using namespace std::chrono_literals;
+    HttpPeer calado(HttpPeer::Mode::Silent);
+    ASSERT_NO_FATAL_FAILURE(usaServidorWeb(calado.port()));
+    view = std::make_unique<FormImpressao>(dm, dialogs, nullptr, 1500ms);
+
+    QElapsedTimer relogio;
+    relogio.start();
+    dm.setID(u"57"_s);
+    view->Exibe();
+    const QString esperada =
+        u"Não foi possível abrir a página de impressão http://127.0.0.1:%1/zelmor/prestacao/imprimir.php?id=57 (o "
+        "servidor web não respondeu em 1,5 s). Verifique a conexão com o servidor web e tente novamente."_s
+            .arg(calado.port());
+    QString text;
+    ASSERT_TRUE(esperaQue([&] { return (text = pageText()).contains(esperada); })) << text.toStdString();
+    EXPECT_GE(relogio.elapsed(), 1500);
+    EXPECT_TRUE(calado.targets().contains(alvo(57))) << "the request reached the server, which kept silent";
+    EXPECT_TRUE(esperaQue([&] { return !browser()->page()->isLoading(); }, 5000)) << "the load was stopped";
     EXPECT_TRUE(dialogs.shown().isEmpty()) << dialogs.texts().join(u'\n').toStdString();
 }

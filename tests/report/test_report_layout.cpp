@@ -5,8 +5,11 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QSet>
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -141,6 +144,19 @@ TEST(ReportLayoutFile, ReadsEveryKeyIgnoringCaseWithDefaultsForTheOptionalOnes)
     EXPECT_EQ(shortest.orientation, QPageLayout::Portrait);
     EXPECT_EQ(shortest.marginsMm, QMarginsF(15, 15, 15, 15));
     EXPECT_TRUE(shortest.totals.empty());
+
+    // Lines may end in a lone CR, as old Mac editors leave them.
+    folder.write(u"cr.rav"_s, u"[RELATORIO]\rTITULO=T\r[COLUNA1]\rCAMPO=x\rLARGURA=50\r"_s);
+    const ReportLayout cr = ReportLayout::load(folder.path(), u"cr.rav"_s);
+    EXPECT_EQ(cr.title, u"T"_s);
+    ASSERT_EQ(cr.columns.size(), 1u);
+    EXPECT_EQ(cr.columns[0].widthMm, 50);
+
+    // A file of exactly 1 MB (a long comment) is still read; one byte more is refused (below).
+    const QString head = u"[RELATORIO]\nTITULO=T\n[COLUNA1]\nCAMPO=x\nLARGURA=50\n;"_s;
+    folder.write(u"grande.rav"_s, head + QString(1024 * 1024 - head.toUtf8().size(), u'x'));
+    EXPECT_EQ(QFileInfo(QDir(folder.path()).filePath(u"grande.rav"_s)).size(), 1024 * 1024);
+    EXPECT_EQ(ReportLayout::load(folder.path(), u"grande.rav"_s).title, u"T"_s);
 }
 
 TEST(ReportLayoutFile, MissingFileNamesItsFullPath)
@@ -195,11 +211,25 @@ TEST(ReportLayoutFile, MalformedFilesNameThePathAndTheLineOrKeyAtFault)
         lines.insert(before - 1, text);
         return lines.join(u'\n');
     };
+    // The same lines ending in turn with a lone CR, CR LF and LF.
+    auto mixedEnds = [](const QString &text) {
+        const QStringList lines = text.split(u'\n');
+        const QString ends[] = {u"\r"_s, u"\r\n"_s, u"\n"_s};
+        QString mixed;
+        for (qsizetype i = 0; i < lines.size(); ++i)
+            mixed += lines.at(i) + ends[i % 3];
+        return mixed;
+    };
+    // Exactly one byte more than the 1 MB a layout may have.
+    const QString valid = base.join(u'\n') + u"\n;"_s;
+    const QString tooLarge = valid + QString(1024 * 1024 + 1 - valid.toUtf8().size(), u'x');
+    const QChar bell(0x07), nul(0x00), escape(0x1B);
     const struct {
         const char *fault;
         QString text;
         int line;  // 0: the message names no line
         QStringList fragments;
+        QStringList absent = {};  // texts the message must not hold
     } cases[] = {
         {"width not a number", replaced(5, u"LARGURA=abc"_s), 5, {u"LARGURA=abc"_s, u"[COLUNA1]"_s}},
         {"width zero", replaced(5, u"LARGURA=0"_s), 5, {u"LARGURA"_s}},
@@ -224,6 +254,20 @@ TEST(ReportLayoutFile, MalformedFilesNameThePathAndTheLineOrKeyAtFault)
         {"sum of a text column", replaced(6, u"FORMATO=texto"_s), 9, {u"CAMPO=valor"_s, u"dinheiro"_s}},
         {"total of a field no column shows", replaced(9, u"CAMPO=outro"_s), 9, {u"CAMPO=outro"_s}},
         {"columns wider than the page", replaced(5, u"LARGURA=250"_s), 0, {u"250 mm"_s, u"180 mm"_s}},
+        {"a file above 1 MB", tooLarge, 0, {u"1048577 bytes"_s, u"1 MB"_s}},
+        {"lines ending in a lone CR", replaced(6, u"FORMATO=moeda"_s).replace(u'\n', u'\r'), 6, {u"FORMATO=moeda"_s}},
+        {"lone CR, CR LF and LF mixed", mixedEnds(replaced(8, u"TIPO=media"_s)), 8, {u"TIPO=media"_s}},
+        {"a lone CR inside what looks like one line", replaced(4, u"CAMPO=valor\rLARGURA=abc"_s), 6,
+         {u"LARGURA"_s, u"mais de uma vez"_s}},
+        {"control characters in a value", replaced(6, u"FORMATO=mo"_s + bell + u"eda"_s + escape), 6,
+         {u"FORMATO=mo\\x07eda\\x1b na seção [COLUNA1]"_s}},
+        {"a NUL in a line", replaced(5, u"LARGURA"_s + nul + u"40"_s), 5, {u"LARGURA\\x0040"_s}},
+        // 77 letters, then an escape that would pass the 80th character: the cut comes before it.
+        {"a long value", replaced(6, u"FORMATO="_s + QString(77, u'm') + bell + QString(300, u'm')), 6,
+         {u"FORMATO="_s + QString(77, u'm') + u"… na seção"_s}, {u"\\x0"_s, QString(78, u'm')}},
+        {"a long line without =", replaced(5, QString(500, u'L')), 5, {QString(79, u'L') + u'…'}, {QString(80, u'L')}},
+        {"a long unknown key", replaced(5, QString(200, u'K') + u"=1"_s), 5, {QString(79, u'K') + u'…'},
+         {QString(80, u'K')}},
     };
     LayoutFolder folder;
     for (const auto &c : cases) {
@@ -241,6 +285,11 @@ TEST(ReportLayoutFile, MalformedFilesNameThePathAndTheLineOrKeyAtFault)
                 EXPECT_FALSE(message.contains(u", linha "_s)) << e.what();
             for (const QString &fragment : c.fragments)
                 EXPECT_TRUE(message.contains(fragment)) << e.what() << " lacks " << fragment.toStdString();
+            for (const QString &text : c.absent)
+                EXPECT_FALSE(message.contains(text)) << e.what() << " holds " << text.toStdString();
+            EXPECT_TRUE(std::none_of(message.cbegin(), message.cend(),
+                                     [](QChar ch) { return ch.category() == QChar::Other_Control; }))
+                << "a control character in " << e.what();
         }
     }
 }

@@ -25,6 +25,40 @@ enum class SectionKind { Relatorio, Coluna, Total };
 
 const QString relatorioSection = u"RELATORIO"_s;
 
+// A layout is a page of text; anything larger is a wrong file, and is not read into memory.
+constexpr qint64 tamanhoMaximo = 1024 * 1024;
+
+// Text taken from the file as a message echoes it: control characters written as \xNN, and at most
+// 80 characters, the last of them "…" when the text was cut (never inside an escape or a
+// surrogate pair).
+QString mostra(const QString &texto)
+{
+    constexpr qsizetype maximo = 80;
+    QStringList pedacos;
+    qsizetype total = 0;
+    for (qsizetype i = 0; i < texto.size(); ++i) {
+        const QChar c = texto.at(i);
+        QString pedaco;
+        if (c.category() == QChar::Other_Control)
+            pedaco = u"\\x%1"_s.arg(static_cast<uint>(c.unicode()), 2, 16, QChar(u'0'));
+        else if (c.isHighSurrogate() && i + 1 < texto.size() && texto.at(i + 1).isLowSurrogate())
+            pedaco = texto.mid(i++, 2);
+        else
+            pedaco = c;
+        total += pedaco.size();
+        pedacos << pedaco;
+    }
+    if (total <= maximo)
+        return pedacos.join(QString());
+    QString cortado;
+    for (const QString &pedaco : std::as_const(pedacos)) {
+        if (cortado.size() + pedaco.size() > maximo - 1)
+            break;
+        cortado += pedaco;
+    }
+    return cortado + u'…';
+}
+
 QStringList knownKeys(SectionKind kind)
 {
     switch (kind) {
@@ -67,7 +101,11 @@ public:
         QFile file(m_path);
         if (!file.open(QIODevice::ReadOnly))
             throw AppError(u"Não foi possível ler o layout de relatório %1: %2"_s.arg(shownPath(), file.errorString()));
-        scan(QString::fromUtf8(file.readAll()));
+        checkSize(file.size());
+        // At most one byte beyond the limit: a file that grew since its size was read is refused too.
+        const QByteArray bytes = file.read(tamanhoMaximo + 1);
+        checkSize(std::max<qint64>(bytes.size(), file.size()));
+        scan(QString::fromUtf8(bytes));
         m_ini = std::make_unique<IniFile>(m_path);
 
         ReportLayout layout;
@@ -82,6 +120,13 @@ public:
 private:
     QString shownPath() const { return QDir::toNativeSeparators(m_path); }
 
+    void checkSize(qint64 size) const
+    {
+        if (size > tamanhoMaximo)
+            fail(u"o arquivo tem %1 bytes; um layout não pode passar de 1 MB (%2 bytes)."_s.arg(size).arg(
+                tamanhoMaximo));
+    }
+
     [[noreturn]] void fail(const QString &what) const
     {
         throw AppError(u"Layout de relatório %1: %2"_s.arg(shownPath(), what));
@@ -93,12 +138,14 @@ private:
     }
 
     // Checks the file's shape line by line (SimpleIni skips what it does not understand, and a
-    // deployer's typo must not pass unnoticed) and notes where each section and key stands.
+    // deployer's typo must not pass unnoticed) and notes where each section and key stands. A
+    // line ends where SimpleIni ends it: at CR LF, LF or a lone CR.
     void scan(QString text)
     {
         if (text.startsWith(QChar(0xFEFF)))
             text.remove(0, 1);
-        const QStringList lines = text.split(u'\n');
+        static const QRegularExpression lineEnd(u"\r\n|\r|\n"_s);
+        const QStringList lines = text.split(lineEnd);
         QString section;
         std::optional<SectionKind> kind;
         for (int i = 0; i < lines.size(); ++i) {
@@ -108,12 +155,12 @@ private:
                 continue;
             if (line.startsWith(u'[')) {
                 if (!line.endsWith(u']'))
-                    failAt(lineNumber, u"cabeçalho de seção sem \"]\": %1"_s.arg(line));
+                    failAt(lineNumber, u"cabeçalho de seção sem \"]\": %1"_s.arg(mostra(line)));
                 section = line.mid(1, line.size() - 2).trimmed().toUpper();
                 const auto classified = classify(section);
                 if (!classified)
                     failAt(lineNumber, u"seção desconhecida [%1] (esperadas [RELATORIO], [COLUNAn] e [TOTALn])."_s
-                                           .arg(line.mid(1, line.size() - 2).trimmed()));
+                                           .arg(mostra(line.mid(1, line.size() - 2).trimmed())));
                 if (m_sectionLines.contains(section))
                     failAt(lineNumber, u"a seção [%1] aparece mais de uma vez."_s.arg(section));
                 kind = classified->first;
@@ -122,12 +169,12 @@ private:
             }
             const qsizetype equals = line.indexOf(u'=');
             if (equals <= 0)
-                failAt(lineNumber, u"linha não reconhecida (esperado CHAVE=valor): %1"_s.arg(line));
+                failAt(lineNumber, u"linha não reconhecida (esperado CHAVE=valor): %1"_s.arg(mostra(line)));
             const QString key = line.left(equals).trimmed().toUpper();
             if (!kind)
-                failAt(lineNumber, u"a chave %1 está fora de uma seção."_s.arg(key));
+                failAt(lineNumber, u"a chave %1 está fora de uma seção."_s.arg(mostra(key)));
             if (!knownKeys(*kind).contains(key))
-                failAt(lineNumber, u"chave desconhecida %1 na seção [%2]."_s.arg(key, section));
+                failAt(lineNumber, u"chave desconhecida %1 na seção [%2]."_s.arg(mostra(key), section));
             const QString where = keyId(section, key);
             if (m_keyLines.contains(where))
                 failAt(lineNumber, u"a chave %1 aparece mais de uma vez na seção [%2]."_s.arg(key, section));
@@ -158,7 +205,7 @@ private:
     [[noreturn]] void badValue(const QString &section, const QString &key, const QString &expected) const
     {
         failAt(m_keyLines.value(keyId(section, key)),
-               u"%1=%2 na seção [%3]: %4"_s.arg(key, value(section, key), section, expected));
+               u"%1=%2 na seção [%3]: %4"_s.arg(key, mostra(value(section, key)), section, expected));
     }
 
     // A number of millimetres or points; "," is taken for ".". Absent: the fallback.

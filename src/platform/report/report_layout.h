@@ -53,8 +53,9 @@ struct ReportLayout {
     void applyTo(QPagedPaintDevice &device) const;
 
     // Reads fileName from folder (a relative folder is taken from the working directory). A missing
-    // or malformed file throws AppError naming the full path and, where there is one, the line and
-    // the key at fault.
+    // or malformed file, or one above 1 MB, throws AppError naming the full path and, where there is
+    // one, the line and the key at fault; text from the file is echoed with its control characters
+    // escaped ("\x07") and cut to 80 characters.
     static ReportLayout load(const QString &folder, const QString &fileName);
     static ReportLayout loadFile(const QString &path);
 };
