@@ -7,22 +7,34 @@ usage() {
   cat <<'TXT'
 Usage: bash scripts/package.sh [--check]
 
-Installs what is missing, builds into build/ and makes the Debian package
-build/servico_<version>-1_<arch>.deb with CPack (version from project() in CMakeLists.txt).
-It installs the program in /opt/servico (see docs/deployment.md).
+Installs what is missing, builds the program into a build tree of its own, build/pacote
+(SERVICO_PACOTE_BUILD names another), and makes the Debian package
+build/servico_<version>-1_<arch>.deb with CPack (version from project() in CMakeLists.txt;
+with SERVICO_PACOTE_BUILD set, the package stays in that folder). It installs the program in
+/opt/servico (see docs/deployment.md).
+
+The package holds no password: every SERVICO_*_SENHA cache variable of
+cmake/Deployment.cmake is set empty in its build tree, whatever that tree's cache held, so a
+site gives the passwords in servicos.ini. Other SERVICO_* settings of the package are that
+tree's own: set them with `cmake -S . -B build/pacote -DSERVICO_SMTP_HOST=...` before running
+this script. The demo and test build (build/, scripts/build.sh) keeps the defaults.
 
 --check  then checks the package: its file list holds the executable, the report layouts,
          the example configuration, the desktop entry, the icon and the launcher; its Depends
-         name the MySQL driver, QtWebEngine and libcurl; the desktop entry is valid. It
-         installs the package on this machine (dpkg -i, then apt-get -f install for what is
-         missing), runs the installed `servico --version` with no display and compares its
-         output with the version, and removes the package again when it was not installed
-         before. Needs root, or sudo.
+         name the MySQL driver, QtWebEngine and libcurl; no file of it holds any of the
+         demonstration passwords (the defaults of cmake/Deployment.cmake), in 8-bit or
+         16-bit text. It installs the package on this machine (dpkg -i, then apt-get -f
+         install for what is missing), checks the installed program for the passwords
+         again, runs the installed `servico --version` with no display and compares its
+         output with the version, checks that the desktop entry is valid, and removes the
+         package again when it was not installed before. Needs root, or sudo.
 TXT
 }
 
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 BUILD="$ROOT/build"
+PACOTE_BUILD=${SERVICO_PACOTE_BUILD:-$BUILD/pacote}
+DEPLOYMENT_CMAKE="$ROOT/cmake/Deployment.cmake"
 sudo=""
 if ((EUID != 0)); then sudo="sudo"; fi
 
@@ -31,15 +43,64 @@ fail() {
   exit 1
 }
 
+# The password cache variables of cmake/Deployment.cmake, one name a line.
+password_variables() {
+  sed -n 's/^set(\(SERVICO_[A-Z0-9_]*_SENHA\) .*/\1/p' "$DEPLOYMENT_CMAKE"
+}
+
+# Their defaults there, the demonstration passwords that the dev stack and the tests use: one
+# "NAME<tab>password" a line.
+demo_passwords() {
+  sed -n 's/^set(\(SERVICO_[A-Z0-9_]*_SENHA\) "\([^"]*\)".*/\1\t\2/p' "$DEPLOYMENT_CMAKE" | grep -vP '\t$' || true
+}
+
 build_package() {
-  bash "$ROOT/scripts/build.sh"
-  rm -f "$BUILD"/servico_*.deb
-  (cd "$BUILD" && cpack -G DEB)
-  VERSION=$(sed -n 's/^CMAKE_PROJECT_VERSION:[A-Z]*=//p' "$BUILD/CMakeCache.txt")
-  [[ -n $VERSION ]] || fail "no project version in $BUILD/CMakeCache.txt"
-  DEB="$BUILD/servico_${VERSION}-1_$(dpkg --print-architecture).deb"
+  local variable
+  local -a empty_passwords=()
+  bash "$ROOT/scripts/install-deps.sh"
+  while read -r variable; do
+    empty_passwords+=("-D$variable=")
+  done < <(password_variables)
+  ((${#empty_passwords[@]} > 0)) || fail "no SERVICO_*_SENHA variable in $DEPLOYMENT_CMAKE"
+  # Only the program: no tests or benchmarks, and CPack does not build them either.
+  cmake -S "$ROOT" -B "$PACOTE_BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF \
+    -DCMAKE_SKIP_INSTALL_ALL_DEPENDENCY=ON "${empty_passwords[@]}"
+  cmake --build "$PACOTE_BUILD" -j"$(nproc)" --target servico
+  rm -f "$PACOTE_BUILD"/servico_*.deb
+  (cd "$PACOTE_BUILD" && cpack -G DEB)
+  VERSION=$(sed -n 's/^CMAKE_PROJECT_VERSION:[A-Z]*=//p' "$PACOTE_BUILD/CMakeCache.txt")
+  [[ -n $VERSION ]] || fail "no project version in $PACOTE_BUILD/CMakeCache.txt"
+  DEB="$PACOTE_BUILD/servico_${VERSION}-1_$(dpkg --print-architecture).deb"
   [[ -f $DEB ]] || fail "cpack made no $DEB"
+  if [[ -z ${SERVICO_PACOTE_BUILD:-} ]]; then
+    rm -f "$BUILD"/servico_*.deb
+    cp "$DEB" "$BUILD/"
+    DEB="$BUILD/$(basename "$DEB")"
+  fi
   echo "package: built $DEB"
+}
+
+# Fails when a file under $1 (a file or a folder) holds a demonstration password, as 8-bit
+# (UTF-8, Latin-1) or as 16-bit (UTF-16LE) text. The passwords themselves are not printed.
+check_no_passwords() {
+  local where=$1 name password file text found=0
+  local -A passwords=()
+  while IFS=$'\t' read -r name password; do
+    passwords[$name]=$password
+  done < <(demo_passwords)
+  ((${#passwords[@]} > 0)) || fail "no demonstration password found in $DEPLOYMENT_CMAKE"
+  while IFS= read -r -d '' file; do
+    # Read whole first: with pipefail, `strings | grep -q` fails when grep stops early.
+    text=$(strings -a -n 4 "$file"; strings -a -n 4 -e l "$file")
+    for name in "${!passwords[@]}"; do
+      if grep -qF -- "${passwords[$name]}" <<<"$text"; then
+        echo "package: $file holds the default of $name" >&2
+        found=1
+      fi
+    done
+  done < <(find "$where" -type f -print0)
+  ((found == 0)) || fail "a demonstration password is in $where"
+  echo "package: no demonstration password (${!passwords[*]}) in $where"
 }
 
 check_contents() {
@@ -64,6 +125,13 @@ check_contents() {
   field=$(dpkg-deb -f "$DEB" Recommends)
   echo "package: Recommends: $field"
   grep -qE "(^|, )fonts-wine( |,|$)" <<<"$field" || fail "Recommends does not name fonts-wine"
+
+  local contents status=0
+  contents=$(mktemp -d)
+  dpkg-deb -x "$DEB" "$contents"
+  (check_no_passwords "$contents") || status=$?
+  rm -rf -- "$contents"
+  ((status == 0)) || exit "$status"
 }
 
 install_package() {
@@ -93,6 +161,7 @@ check_installed() {
     [[ $output == "servico $VERSION" ]] || fail "$program --version printed \"$output\", not \"servico $VERSION\""
   done
   [[ $(command -v servico) == /usr/bin/servico ]] || fail "servico is not /usr/bin/servico on PATH"
+  check_no_passwords /opt/servico/bin/servico
 
   entry=/usr/share/applications/servico.desktop
   [[ -f $entry ]] || fail "$entry does not lead to the desktop entry"

@@ -66,6 +66,18 @@ void overrideNumber(const IniFile &ini, const char *key, int &target, Kind kind,
         QDir::toNativeSeparators(ini.path()), sectionName(), k, text, expected, QString::number(target));
 }
 
+// A password that the build leaves out (the package is built without any) and servicos.ini
+// does not give: the server will refuse the account, and the warning says where to set it.
+void warnMissingPassword(const IniFile &ini, const char *key, const QString &password, const QString &account,
+                         QStringList &warnings)
+{
+    const QString k = QString::fromLatin1(key);
+    if (!password.isEmpty() || ini.contains(sectionName(), k))
+        return;
+    warnings << u"Configuração incompleta em %1: falta [%2] %3, a senha da conta %4; este programa não tem "
+                "senha compilada."_s.arg(QDir::toNativeSeparators(ini.path()), sectionName(), k, account);
+}
+
 } // namespace
 
 QStringList Deployment::applyOverrides(const IniFile &ini)
@@ -87,5 +99,10 @@ QStringList Deployment::applyOverrides(const IniFile &ini)
     overrideText(ini, "SMTP_REMETENTE", smtpRemetente);
     overrideText(ini, "SMTP_TLS", smtpTls);
     overrideText(ini, "WEB_HOST", webHost);
+
+    warnMissingPassword(ini, "BANCO_SENHA", bancoSenha, u"\"zelmor\" do banco de dados"_s, warnings);
+    warnMissingPassword(ini, "APLICATIVO_SENHA", aplicativoSenha, u"\"aplicativo\" do banco de dados"_s, warnings);
+    if (!smtpUsuario.isEmpty())
+        warnMissingPassword(ini, "SMTP_SENHA", smtpSenha, u"SMTP \"%1\""_s.arg(smtpUsuario), warnings);
     return warnings;
 }

@@ -25,7 +25,7 @@ struct Deployment {
     QString smtpUsuario;
     QString smtpSenha;
     QString smtpRemetente;
-    QString smtpTls;  // "NAO", "OPCIONAL" or "EXIGIDO"
+    QString smtpTls;  // "NAO" (a password may go in clear), "OPCIONAL" or "EXIGIDO"; see SmtpSettings
 
     QString webHost;  // host[:port] of the printable request pages
 
@@ -34,6 +34,8 @@ struct Deployment {
     // Replaces each setting whose key is present in [IMPLANTACAO]. A number that does not parse
     // as a positive integer, or a port outside 1-65535, keeps the previous value; the result
     // lists one Portuguese warning per such key, naming the key, the value found and the value used.
+    // It also names each password the build leaves empty (the package holds none) and the file
+    // does not give: BANCO_SENHA, APLICATIVO_SENHA, and SMTP_SENHA while SMTP_USUARIO is set.
     QStringList applyOverrides(const IniFile &ini);
 
     static constexpr char section[] = "IMPLANTACAO";

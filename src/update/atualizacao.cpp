@@ -27,16 +27,43 @@ QString texto(const char *latin1)
 // Where the old updater waits while the pending one takes its name.
 constexpr char reservaAtualizador[] = "upgrade.exe.anterior";
 
+QString nativo(const QString &caminho)
+{
+    return QDir::toNativeSeparators(caminho);
+}
+
+// A line break in a value would end its line in upgrade.ini early and let the rest pass for
+// keys or sections of its own (a host name "x\nARQUIVO7 = /etc/passwd"); a NUL would cut it.
+void confereValor(const QString &valor, const QString &campo, const QString &arquivo)
+{
+    const bool quebra = valor.contains(u'\r') || valor.contains(u'\n') || valor.contains(QChar(u'\0'));
+    if (quebra)
+        throw AppError(u"%1 contém uma quebra de linha ou um caractere nulo; o arquivo %2 não foi gravado."_s.arg(
+            campo, nativo(arquivo)));
+}
+
+// QSaveFile writes to the target of a symbolic link. A link where the hand-over writes is
+// removed first (a dangling one too), so that a regular file of our own takes its name and
+// whatever the link leads to stays as it was.
+void removeLink(const QString &caminho)
+{
+    if (QFileInfo(caminho).isSymbolicLink() && !QFile::remove(caminho))
+        throw AppError(u"Não foi possível apagar o link simbólico %1."_s.arg(nativo(caminho)));
+}
+
 // Puts the complete new content in place of the file in one step (QSaveFile writes a file of
 // its own and renames it over the old one), then removes the new file.
 void substitui(const QString &novo, const QString &arquivo)
 {
+    if (QFileInfo(novo).isSymbolicLink())
+        throw AppError(u"Não foi possível ler o arquivo %1: é um link simbólico."_s.arg(nativo(novo)));
     QFile origem(novo);
     if (!origem.open(QIODevice::ReadOnly))
-        throw AppError(u"Não foi possível ler o arquivo %1: %2"_s.arg(QDir::toNativeSeparators(novo), origem.errorString()));
+        throw AppError(u"Não foi possível ler o arquivo %1: %2"_s.arg(nativo(novo), origem.errorString()));
     const QByteArray conteudo = origem.readAll();
     origem.close();
 
+    removeLink(arquivo);
     QSaveFile destino(arquivo);
     if (!destino.open(QIODevice::WriteOnly) || destino.write(conteudo) != conteudo.size() || !destino.commit())
         throw AppError(u"Não foi possível gravar o arquivo %1: %2"_s.arg(QDir::toNativeSeparators(arquivo),
@@ -58,6 +85,7 @@ bool Atualizacao::Verifica()
             return;
         if (!m_dialogs.confirm(u"Tem uma Atualização deste aplicativo disponível, atualizar?"_s))
             return;
+        atualizador();  // one outside the program's folder is refused before anything is written
         GravaUpgrade(arquivoUpgrade(), m_dm.Servidor(), texto(Banco), texto(Sistema), executavel());
         IniciaAtualizador();
         entregue = true;
@@ -95,21 +123,32 @@ void Atualizacao::GravaUpgrade(const QString &arquivo, const QString &host, cons
         caminho = consulta.field(u"caminho"_s).asString();
     }
 
+    // Every value is checked before the first file is touched.
+    confereValor(url, u"O campo HostName de polo.upgrade"_s, arquivo);
+    confereValor(arquivos, u"O campo arquivos de polo.upgrade"_s, arquivo);
+    confereValor(caminho, u"O campo caminho de polo.upgrade"_s, arquivo);
+    confereValor(exe, u"O caminho do programa (chave EXE de [APLICACAO])"_s, arquivo);
+
     // The new content is written key by key into a file of its own, which then replaces the old
     // file whole: nothing of an earlier hand-over is lost to a failure half-way.
     const QString novo = arquivo + u".novo"_s;
-    if (QFileInfo::exists(novo) && !QFile::remove(novo))
-        throw AppError(u"Não foi possível apagar o arquivo %1."_s.arg(QDir::toNativeSeparators(novo)));
+    const QFileInfo anterior(novo);
+    if ((anterior.exists() || anterior.isSymbolicLink()) && !QFile::remove(novo))
+        throw AppError(u"Não foi possível apagar o arquivo %1."_s.arg(nativo(novo)));
 
-    GravaIni(novo, u"SERVIDOR"_s, u"URL"_s, url);
+    const auto grava = [&novo](const QString &secao, const QString &chave, const QString &valor) {
+        removeLink(novo);  // each write reopens the file by its name
+        GravaIni(novo, secao, chave, valor);
+    };
+    grava(u"SERVIDOR"_s, u"URL"_s, url);
     // One key per entry of the ";"-separated list, empty entries included: "a;b;" names three
     // files, the last one empty, and an empty list names one empty file.
     const QStringList nomes = arquivos.split(u';');
     for (qsizetype n = 0; n < nomes.size(); ++n)
-        GravaIni(novo, u"ARQUIVOS"_s, u"ARQUIVO"_s + QString::number(n), nomes.at(n));
-    GravaIni(novo, u"ARQUIVOS"_s, u"NRARQ"_s, QString::number(nomes.size()));
-    GravaIni(novo, u"LOCAL"_s, u"CAMINHO"_s, caminho);
-    GravaIni(novo, u"APLICACAO"_s, u"EXE"_s, exe);
+        grava(u"ARQUIVOS"_s, u"ARQUIVO"_s + QString::number(n), nomes.at(n));
+    grava(u"ARQUIVOS"_s, u"NRARQ"_s, QString::number(nomes.size()));
+    grava(u"LOCAL"_s, u"CAMINHO"_s, caminho);
+    grava(u"APLICACAO"_s, u"EXE"_s, exe);
 
     substitui(novo, arquivo);
 }
@@ -149,12 +188,32 @@ bool Atualizacao::TrocaAtualizadorPendente(const QDir &pasta, const Renomeia &re
     return true;
 }
 
+QString Atualizacao::atualizador() const
+{
+    const QString programa = naPasta(LeIni(arquivoServicos(), u"APLICACAO"_s, u"EXE"_s));
+    const QFileInfo info(programa);
+    const QString real = info.canonicalFilePath();
+    // Nothing there, or a folder: nothing that could start.
+    if (real.isEmpty() || QFileInfo(real).isDir())
+        return programa;
+    const QString pasta = QFileInfo(m_dm.executableFolder()).canonicalFilePath();
+    const QString relativo = pasta.isEmpty() ? QString() : QDir(pasta).relativeFilePath(real);
+    const bool dentro = !relativo.isEmpty() && !QDir::isAbsolutePath(relativo) && relativo != u".."_s
+        && !relativo.startsWith(u"../"_s);
+    if (!dentro)
+        throw AppError(u"O atualizador %1 não foi iniciado: ele leva a %2, fora da pasta do programa %3."_s.arg(
+            nativo(programa), nativo(real), nativo(pasta.isEmpty() ? m_dm.executableFolder() : pasta)));
+    return real;
+}
+
 void Atualizacao::IniciaAtualizador() const
 {
     const QString programa = naPasta(LeIni(arquivoServicos(), u"APLICACAO"_s, u"EXE"_s));
+    // The path checked is the one started, so a link changed in between is not followed.
+    const QString conferido = atualizador();
     // No arguments: everything the updater is given is in upgrade.ini.
-    if (!QProcess::startDetached(programa, {}))
-        throw AppError(u"Não foi possível iniciar o atualizador %1."_s.arg(QDir::toNativeSeparators(programa)));
+    if (!QProcess::startDetached(conferido, {}))
+        throw AppError(u"Não foi possível iniciar o atualizador %1."_s.arg(nativo(programa)));
 }
 
 QString Atualizacao::arquivoUpgrade() const

@@ -18,7 +18,7 @@ class DialogService;
 // Everything that can fail throws (AppError and its kinds, with the server's or the file
 // system's text); Verifica runs the check inside RunGuarded, so a failure is shown once and the
 // start-up goes on. A version that cannot be read is no offer; a hand-over file that cannot be
-// written is no hand-over.
+// written, or an updater outside the program's folder, is no hand-over.
 class Atualizacao {
 public:
     static constexpr char Sistema[] = "DEVIDERADURAZA";  // this client in polo.upgrade
@@ -43,8 +43,12 @@ public:
 
     // Writes the hand-over file `arquivo` from the row of the system key: [SERVIDOR] URL,
     // [ARQUIVOS] ARQUIVO0.. and NRARQ, [LOCAL] CAMINHO, [APLICACAO] EXE = `exe`. The new content
-    // goes into a file of its own first and replaces `arquivo` only when complete: on any
-    // failure (thrown) the old file stays as it was.
+    // goes into a file of its own first ("upgrade.ini.novo") and replaces `arquivo` only when
+    // complete: on any failure (thrown) the old file stays as it was.
+    // A value holding CR, LF or NUL would end its line early and let the rest pass for keys of
+    // its own: it is refused, naming the field, before anything is written. Neither file is
+    // ever written through a symbolic link: a link in the place of either is removed and a
+    // regular file takes its name, so the link's target stays as it was.
     void GravaUpgrade(const QString &arquivo, const QString &host, const QString &database, const QString &sistema,
                       const QString &exe) const;
 
@@ -57,8 +61,15 @@ public:
 
     // Starts the updater named by servicos.ini [APLICACAO] EXE, from the executable's folder,
     // without arguments and detached from this process. Throws AppError naming the file when it
-    // cannot be started.
+    // cannot be started, or when it is not inside the program's folder (see atualizador()).
     void IniciaAtualizador() const;
+
+    // The updater to start: servicos.ini [APLICACAO] EXE in the executable's folder, as its
+    // canonical path (links and ".." resolved). Throws AppError naming it when that path lies
+    // outside the program's folder (an absolute name elsewhere, "..", or a link that leads
+    // out), so that only a program the folder holds is ever started. A name that leads to no
+    // file is returned as it is: starting it fails, with its own message.
+    QString atualizador() const;
 
     // Where the hand-over file, the client's executable named in it and servicos.ini are.
     QString arquivoUpgrade() const;

@@ -4,8 +4,11 @@
 #include "qt_printers.h"
 
 #include <QElapsedTimer>
+#include <QSemaphore>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <functional>
+#include <thread>
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -191,5 +194,102 @@ TEST(LoginProbeHangingServer, ReleasesTheOperatorWithinTheTimeout)
         // The peer did get as far as the step it hangs at.
         EXPECT_EQ(peer.commands().value(peer.commands().size() - 1), c.stallAt)
             << peer.commands().join(' ').toStdString();
+    }
+}
+
+namespace {
+
+// A POP3 or FTP server, on a thread of its own, that offers TLS (POP3 "STLS" in its
+// capabilities; FTP answers AUTH with 234) and hangs up once the client asks for it. It keeps
+// the command words it heard, credentials left out.
+class TlsOffer {
+public:
+    explicit TlsOffer(Server server) : m_server(server)
+    {
+        m_thread = std::thread([this] { run(); });
+        m_ready.acquire();
+    }
+    ~TlsOffer() { finish(); }
+    TlsOffer(const TlsOffer &) = delete;
+    TlsOffer &operator=(const TlsOffer &) = delete;
+
+    quint16 port() const { return m_port; }
+    // What it heard, once its one connection has ended.
+    QList<QByteArray> commands()
+    {
+        finish();
+        return m_commands;
+    }
+
+private:
+    void finish()
+    {
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+
+    void run()
+    {
+        QTcpServer listener;
+        listener.listen(QHostAddress::LocalHost);
+        m_port = listener.serverPort();
+        m_ready.release();
+        if (!listener.waitForNewConnection(10000))
+            return;
+        QTcpSocket *socket = listener.nextPendingConnection();
+        const bool pop3 = m_server == Server::Pop3;
+        const auto say = [socket](const QByteArray &text) {
+            socket->write(text + "\r\n");
+            socket->waitForBytesWritten(2000);
+        };
+        say(pop3 ? "+OK ready" : "220 ready");
+        while (socket->state() == QAbstractSocket::ConnectedState) {
+            if (!socket->canReadLine() && !socket->waitForReadyRead(5000))
+                break;
+            while (socket->canReadLine()) {
+                const QByteArray verb = socket->readLine().trimmed().split(' ').value(0).toUpper();
+                m_commands << verb;
+                if (pop3 && verb == "CAPA") {
+                    say("+OK\r\nSTLS\r\nUSER\r\n.");
+                } else if ((pop3 && verb == "STLS") || (!pop3 && verb == "AUTH")) {
+                    say(pop3 ? "+OK begin TLS" : "234 begin TLS");
+                    socket->disconnectFromHost();
+                    return;
+                } else {
+                    say(pop3 ? "+OK" : "200 OK");
+                }
+            }
+        }
+    }
+
+    const Server m_server;
+    quint16 m_port = 0;
+    QSemaphore m_ready;
+    QList<QByteArray> m_commands;
+    std::thread m_thread;
+};
+
+} // namespace
+
+TEST(LoginProbeTls, AServerThatOffersTlsIsAskedForItBeforeAnyCredential)
+{
+    for (Server server : {Server::Pop3, Server::Ftp}) {
+        SCOPED_TRACE(name(server));
+        TlsOffer peer(server);
+        ProbeSettings settings;
+        settings.pop3Host = u"127.0.0.1"_s;
+        settings.pop3Port = settings.ftpPort = peer.port();
+        settings.timeoutSeconds = 2;
+
+        // The peer cannot speak TLS: the handshake fails, and that is the whole answer.
+        const QString text =
+            networkError([&] { return logIn(server, settings, u"ana.lima"_s, u"senha123"_s, u"127.0.0.1"_s); });
+        EXPECT_TRUE(text.startsWith(u"Não foi possível conectar ao servidor 127.0.0.1:"_s)) << text.toStdString();
+        EXPECT_FALSE(text.contains(u"senha123"_s));
+
+        const QList<QByteArray> heard = peer.commands();
+        const QList<QByteArray> expected = server == Server::Pop3 ? QList<QByteArray>{"CAPA", "STLS"}
+                                                                  : QList<QByteArray>{"AUTH"};
+        EXPECT_EQ(heard, expected) << heard.join(' ').toStdString() << ": no USER or PASS in clear";
     }
 }

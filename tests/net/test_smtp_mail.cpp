@@ -190,14 +190,17 @@ TEST_F(SmtpMailTest, ServerThatCannotBeReachedIsReportedQuickly)
 
 TEST_F(SmtpMailTest, TlsPolicy)
 {
-    // The stack's server offers no STARTTLS: optional TLS goes on without it, required TLS stops.
+    // The stack's server offers no STARTTLS and wants the password: only NAO lets it go in
+    // clear; optional TLS keeps it, required TLS stops.
     const struct {
         QString policy;
         bool sent;
         QString error;
     } cases[] = {
         {u"NAO"_s, true, {}},
-        {u"opcional"_s, true, {}},
+        {u"opcional"_s, false, u"O servidor de e-mail 127.0.0.1:%1 não oferece TLS (STARTTLS); a senha da conta SMTP "
+                               "não é enviada sem criptografia, e a mensagem não foi enviada. Para enviar sem TLS, "
+                               "configure SMTP_TLS=NAO em servicos.ini."_s.arg(settings.port)},
         {u"EXIGIDO"_s, false, u"Não foi possível conectar ao servidor 127.0.0.1:"_s},
         {u"SIM"_s, false,
          u"A política de TLS do servidor de e-mail \"SIM\" não é válida; use NAO, OPCIONAL ou EXIGIDO."_s},
@@ -296,7 +299,7 @@ TEST(SmtpMailHangingServer, ReleasesTheOperatorWithinTheTimeout)
         settings.user = u"prestacao"_s;
         settings.password = u"correio26"_s;
         settings.envelopeSender = u"prestacao@unidade.localhost"_s;
-        settings.tls = u"OPCIONAL"_s;
+        settings.tls = u"NAO"_s;  // the peer offers no STARTTLS: the password may go in clear
         settings.timeoutSeconds = 2;
 
         QElapsedTimer clock;
@@ -310,5 +313,59 @@ TEST(SmtpMailHangingServer, ReleasesTheOperatorWithinTheTimeout)
         EXPECT_FALSE(error->message().contains(settings.password));
         EXPECT_EQ(peer.commands().value(peer.commands().size() - 1), c.stallAt)
             << peer.commands().join(' ').toStdString();
+    }
+}
+
+TEST(SmtpMailWithoutStartTls, APasswordGoesInClearOnlyWhenTheSettingsSaySo)
+{
+    // The loopback peer offers AUTH but no STARTTLS, and records every command it hears.
+    const QString password = u"segredo-smtp-9"_s;
+    const struct {
+        const char *what;
+        std::optional<QString> tls;  // nothing: the default
+        QString user;
+        QString password;
+        bool sent;
+    } cases[] = {
+        {"default policy, account and password", std::nullopt, u"prestacao"_s, password, false},
+        {"OPCIONAL, account and password", u"OPCIONAL"_s, u"prestacao"_s, password, false},
+        // Nothing secret to protect: the message goes without a log-in.
+        {"OPCIONAL without an account", u"OPCIONAL"_s, QString(), password, true},
+        {"OPCIONAL, an account without a password", u"opcional"_s, u"prestacao"_s, QString(), true},
+        // The site's explicit choice.
+        {"NAO, account and password", u"NAO"_s, u"prestacao"_s, password, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const LoopbackPeer peer(LoopbackPeer::Protocol::Smtp);
+        SmtpSettings settings;
+        settings.host = u"127.0.0.1"_s;
+        settings.port = peer.port();
+        settings.user = c.user;
+        settings.password = c.password;
+        settings.envelopeSender = u"prestacao@unidade.localhost"_s;
+        if (c.tls)
+            settings.tls = *c.tls;
+        settings.timeoutSeconds = 2;
+
+        if (c.sent) {
+            EXPECT_NO_THROW(SmtpMail(settings).send(confirmation()));
+            EXPECT_TRUE(peer.commands().contains(LoopbackPeer::endOfData)) << peer.commands().join(' ').toStdString();
+            EXPECT_EQ(peer.commands().contains("AUTH"), !c.user.isEmpty()) << peer.commands().join(' ').toStdString();
+            continue;
+        }
+        const auto error = smtpError([&] { SmtpMail(settings).send(confirmation()); });
+        ASSERT_TRUE(error);
+        EXPECT_EQ(error->message(),
+                  u"O servidor de e-mail 127.0.0.1:%1 não oferece TLS (STARTTLS); a senha da conta SMTP não é enviada "
+                  "sem criptografia, e a mensagem não foi enviada. Para enviar sem TLS, configure SMTP_TLS=NAO em "
+                  "servicos.ini."_s.arg(peer.port()));
+        EXPECT_EQ(stageName(error->stage()), stageName(SmtpStage::Connect));
+        EXPECT_FALSE(error->message().contains(password));
+        // It asked what the server offers and went no further: no log-in, no message.
+        const QList<QByteArray> heard = peer.commands();
+        EXPECT_EQ(heard.value(0), "EHLO") << heard.join(' ').toStdString();
+        for (const QByteArray &verb : {QByteArray("AUTH"), QByteArray("MAIL"), QByteArray("RCPT"), QByteArray("DATA")})
+            EXPECT_FALSE(heard.contains(verb)) << verb.toStdString() << " in " << heard.join(' ').toStdString();
     }
 }

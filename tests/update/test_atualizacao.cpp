@@ -370,3 +370,173 @@ TEST(TrocaAtualizadorPendente, ThePendingUpdaterTakesTheNameOnlyWhenItCan)
         EXPECT_EQ(got("upgrade.exe_"), "-") << c.nome;
     }
 }
+
+namespace {
+
+// A stand-in updater in a folder of its own: started, it leaves a marker beside itself.
+void escreveAtualizador(const QString &caminho)
+{
+    writeFile(caminho, "#!/bin/sh\ntouch \"$(dirname \"$0\")/iniciado-fora\"\n");
+    QFile(caminho).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
+// servicos.ini naming another updater in [APLICACAO] EXE.
+void nomeiaAtualizador(const QString &pasta, const QString &exe)
+{
+    TestDatabase::writeServicosIni(pasta);
+    const QString ini = pasta + u"/servicos.ini"_s;
+    QString texto = QString::fromUtf8(readFile(ini));
+    texto.replace(u"[APLICACAO]\nEXE=atualizador\n"_s, u"[APLICACAO]\nEXE="_s + exe + u'\n');
+    writeFile(ini, texto.toUtf8());
+}
+
+} // namespace
+
+TEST_F(Atualiza, AValueWithALineBreakOrNulIsRefusedAndNothingIsWritten)
+{
+    const QByteArray anterior = "[SERVIDOR]\nURL=de uma vez anterior\n";
+    const QString quebras[] = {u"\r"_s, u"\n"_s, QString(QChar(u'\0'))};
+    const struct {
+        const char *coluna;  // the column of polo.upgrade that carries it; nullptr: the program's path
+        QString campo;       // how the message names it
+    } campos[] = {
+        {"HostName", u"O campo HostName de polo.upgrade"_s},
+        {"arquivos", u"O campo arquivos de polo.upgrade"_s},
+        {"caminho", u"O campo caminho de polo.upgrade"_s},
+        {nullptr, u"O caminho do programa (chave EXE de [APLICACAO])"_s},
+    };
+    const QString esperado = u"%1 contém uma quebra de linha ou um caractere nulo; o arquivo %2 não foi gravado."_s;
+    for (const auto &c : campos) {
+        for (const QString &quebra : quebras) {
+            const std::string nome = std::string(c.coluna ? c.coluna : "exe") + " with U+"
+                + QString::number(quebra.at(0).unicode(), 16).toStdString();
+            // Each would add a key of its own to the hand-over file.
+            const QString hostil = u"servico.exe"_s + quebra + u"ARQUIVO7 = /etc/passwd"_s;
+            db.exec(u"DELETE FROM polo.upgrade"_s);
+            QString host = u"ftp://atualiza.unidade.br/servico/"_s, arquivos = u"servico.exe"_s, caminho = u"C:\\x"_s;
+            if (c.coluna && QByteArray(c.coluna) == "HostName")
+                host = hostil;
+            else if (c.coluna && QByteArray(c.coluna) == "arquivos")
+                arquivos = hostil;
+            else if (c.coluna)
+                caminho = hostil;
+            db.exec(u"INSERT INTO polo.upgrade (sistema, Versao, HostName, arquivos, caminho) VALUES ('DEVIDERADURAZA', "
+                    "'2.23', "_s
+                    + Aspas(host) + u", "_s + Aspas(arquivos) + u", "_s + Aspas(caminho) + u')');
+            writeFile(upgradeIni(), anterior);
+            dialogs.clear();
+
+            if (c.coluna) {
+                dialogs.answerNext(true);
+                EXPECT_FALSE(atualizacao.Verifica()) << nome;
+                EXPECT_EQ(dialogs.texts(), (QStringList{oferta, esperado.arg(c.campo, upgradeIni())})) << nome;
+            } else {
+                try {
+                    atualizacao.GravaUpgrade(upgradeIni(), dm.Servidor(), u"polo"_s, u"DEVIDERADURAZA"_s, hostil);
+                    ADD_FAILURE() << nome << ": written";
+                } catch (const AppError &e) {
+                    EXPECT_EQ(e.message(), esperado.arg(c.campo, upgradeIni())) << nome;
+                }
+            }
+            EXPECT_EQ(readFile(upgradeIni()).toStdString(), anterior.toStdString()) << nome;
+            EXPECT_FALSE(QFileInfo::exists(upgradeIni() + u".novo"_s)) << nome;
+        }
+    }
+    QThread::msleep(300);
+    EXPECT_FALSE(QFileInfo::exists(naPasta(u"iniciado"_s))) << "no updater without its hand-over file";
+}
+
+TEST_F(Atualiza, ALinkInThePlaceOfTheHandOverFileIsReplacedNotFollowed)
+{
+    publica(u"2.23"_s);
+    QTemporaryDir fora;
+    const QString alvo = fora.filePath(u"alvo"_s);
+    const struct {
+        const char *link;  // the name that is a symbolic link
+        bool alvoExiste;   // a dangling link must not create its target either
+    } cases[] = {
+        {"upgrade.ini", true},
+        {"upgrade.ini", false},
+        {"upgrade.ini.novo", true},
+        {"upgrade.ini.novo", false},
+    };
+    for (const auto &c : cases) {
+        const std::string nome = std::string(c.link) + (c.alvoExiste ? " to a file" : " dangling");
+        for (const QString &n : {u"upgrade.ini"_s, u"upgrade.ini.novo"_s, u"iniciado"_s, u"recebido.ini"_s})
+            QFile::remove(naPasta(n));
+        QFile::remove(alvo);
+        if (c.alvoExiste)
+            writeFile(alvo, "alheio\n");
+        ASSERT_TRUE(QFile::link(alvo, naPasta(QString::fromLatin1(c.link)))) << nome;
+        dialogs.clear();
+        dialogs.answerNext(true);
+
+        EXPECT_TRUE(atualizacao.Verifica()) << nome << ": " << dialogs.texts().join(u'\n').toStdString();
+        ASSERT_TRUE(waitForFile(naPasta(u"iniciado"_s))) << nome;
+
+        if (c.alvoExiste) {
+            EXPECT_EQ(readFile(alvo).toStdString(), "alheio\n") << nome << ": the link's target is untouched";
+        } else {
+            EXPECT_FALSE(QFileInfo::exists(alvo)) << nome << ": the link's target is not created";
+        }
+        const QFileInfo ini(upgradeIni());
+        EXPECT_FALSE(ini.isSymbolicLink()) << nome;
+        EXPECT_TRUE(ini.isFile()) << nome;
+        EXPECT_TRUE(iniLines(upgradeIni()).contains(u"NRARQ=1"_s)) << nome;
+        EXPECT_FALSE(QFileInfo(naPasta(u"upgrade.ini.novo"_s)).isSymbolicLink()) << nome;
+        EXPECT_FALSE(QFileInfo::exists(naPasta(u"upgrade.ini.novo"_s))) << nome;
+    }
+}
+
+TEST_F(Atualiza, AnUpdaterOutsideTheProgramsFolderIsNotStartedAndNothingIsHandedOver)
+{
+    publica(u"2.23"_s);
+    QTemporaryDir fora;
+    const QString externo = fora.filePath(u"atualizador"_s);
+    escreveAtualizador(externo);
+    ASSERT_TRUE(QFile::link(externo, naPasta(u"atalho"_s)));                      // leads out
+    ASSERT_TRUE(QFile::link(naPasta(u"atualizador"_s), naPasta(u"interno"_s)));  // stays in
+    ASSERT_TRUE(QDir(dir.path()).mkpath(u"sub"_s));
+    const QString pasta = QFileInfo(dir.path()).canonicalFilePath();
+    const QString realExterno = QFileInfo(externo).canonicalFilePath();
+
+    const struct {
+        QString exe;
+        bool inicia;
+    } cases[] = {
+        {QDir(dir.path()).relativeFilePath(externo), false},  // "../<other folder>/atualizador"
+        {externo, false},                                     // an absolute name elsewhere
+        {u"atalho"_s, false},                                 // a link inside that leads out
+        {u"sub/../../"_s + QFileInfo(fora.path()).fileName() + u"/atualizador"_s, false},
+        // What stays inside is started.
+        {u"interno"_s, true},
+        {u"sub/../atualizador"_s, true},
+    };
+    const QByteArray anterior = "[SERVIDOR]\nURL=de uma vez anterior\n";
+    for (const auto &c : cases) {
+        const std::string nome = c.exe.toStdString();
+        for (const QString &n : {u"iniciado"_s, u"recebido.ini"_s})
+            QFile::remove(naPasta(n));
+        writeFile(upgradeIni(), anterior);
+        nomeiaAtualizador(dir.path(), c.exe);
+        dm.DataModuleCreate(dir.path());
+        dialogs.clear();
+        dialogs.answerNext(true);
+
+        const bool fecha = atualizacao.Verifica();
+
+        EXPECT_EQ(fecha, c.inicia) << nome;
+        if (c.inicia) {
+            EXPECT_EQ(dialogs.texts(), QStringList{oferta}) << nome;
+            EXPECT_TRUE(waitForFile(naPasta(u"iniciado"_s))) << nome;
+            continue;
+        }
+        const QString esperado = u"O atualizador %1 não foi iniciado: ele leva a %2, fora da pasta do programa %3."_s.arg(
+            QDir(dir.path()).absoluteFilePath(c.exe), realExterno, pasta);
+        EXPECT_EQ(dialogs.texts(), (QStringList{oferta, esperado})) << nome;
+        EXPECT_EQ(readFile(upgradeIni()).toStdString(), anterior.toStdString()) << nome << ": nothing handed over";
+        EXPECT_FALSE(QFileInfo::exists(upgradeIni() + u".novo"_s)) << nome;
+    }
+    QThread::msleep(300);
+    EXPECT_FALSE(QFileInfo::exists(fora.filePath(u"iniciado-fora"_s))) << "the program outside never ran";
+}

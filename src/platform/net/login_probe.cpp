@@ -119,6 +119,9 @@ Attempt::Attempt(const char *scheme, const QString &host, int port, int timeoutS
     // Credentials go apart from the URL, so they need no escaping; curl keeps copies of them.
     curl_easy_setopt(h, CURLOPT_USERNAME, user.toUtf8().constData());
     curl_easy_setopt(h, CURLOPT_PASSWORD, password.toUtf8().constData());
+    // TLS when the server offers it (POP3 STLS, FTP AUTH TLS), so the password is not sent in
+    // clear to a server that can do better; a server without TLS is still asked in plain text.
+    curl_easy_setopt(h, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_TRY));
     curl_easy_setopt(h, CURLOPT_NOBODY, 1L);
     curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, static_cast<long>(timeoutSeconds));

@@ -10,8 +10,9 @@ struct ProbeSettings {
 };
 
 // Checks an operator's password by logging in to a mail (POP3) or file (FTP) server and out
-// again, over plain text on the internal network. Each call opens a connection of its own and
-// blocks until the server answers or the time-out passes.
+// again: over TLS when the server offers it (POP3 STLS, FTP AUTH TLS; its certificate must be
+// one the workstation trusts), else in plain text, as on the internal network. Each call opens
+// a connection of its own and blocks until the server answers or the time-out passes.
 //
 // A refused log-in raises NetworkError with the server's own reply, its status token removed
 // ("-ERR [AUTH] Authentication failed." gives "[AUTH] Authentication failed."); a server that

@@ -283,6 +283,9 @@ private:
     SmtpError failure(SmtpStage stage, const QByteArray &reply, const QString &why) const;
 
     QString m_server; // "host:port", as messages name it
+    // The policy was OPCIONAL and the exchange logs in: STARTTLS became a condition, so that
+    // the password never goes out in clear.
+    bool m_tlsForPassword = false;
     qint64 m_deadlineMs = 0;
     QElapsedTimer m_clock;
     Upload m_upload;
@@ -303,7 +306,12 @@ Delivery::Delivery(const SmtpSettings &settings, const QString &envelopeSender,
       m_deadlineMs(timeoutSecondsOf(settings) * qint64(1000) + 500),
       m_upload{std::move(message)}
 {
-    const curl_usessl tls = tlsPolicy(settings.tls);
+    curl_usessl tls = tlsPolicy(settings.tls);
+    // OPCIONAL takes STARTTLS when the server offers it; without it only a message that needs
+    // no log-in goes out. A password travels in clear only when the site asks for no TLS (NAO).
+    m_tlsForPassword = tls == CURLUSESSL_TRY && !settings.user.isEmpty() && !settings.password.isEmpty();
+    if (m_tlsForPassword)
+        tls = CURLUSESSL_ALL;
     initCurl();
     m_url.reset(curl_url());
     m_curl.reset(curl_easy_init());
@@ -395,6 +403,16 @@ void Delivery::perform()
     m_clock.start();
     const CURLcode rc = curl_easy_perform(m_curl.get());
     const QString curlWords = QString::fromUtf8(m_error[0] ? m_error : curl_easy_strerror(rc));
+    if (rc == CURLE_USE_SSL_FAILED && m_tlsForPassword) {
+        // Nothing of the account was sent: curl stops before AUTH.
+        const std::optional<QString> refusal = refusalText(m_lastReply);
+        const QString why = refusal ? u"recusou o TLS (STARTTLS): %1"_s.arg(*refusal)
+                                    : u"não oferece TLS (STARTTLS)"_s;
+        throw SmtpError(SmtpStage::Connect,
+                        u"O servidor de e-mail %1 %2; a senha da conta SMTP não é enviada sem criptografia, e a "
+                        "mensagem não foi enviada. Para enviar sem TLS, configure SMTP_TLS=NAO em servicos.ini."_s.arg(
+                            m_server, why));
+    }
     if (rc != CURLE_OK)
         throw failure(m_mailSent ? SmtpStage::Send : SmtpStage::Connect, m_lastReply, curlWords);
     // The message was accepted; curl does not report how the log-out went, the dialogue does.

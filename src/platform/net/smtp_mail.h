@@ -14,7 +14,9 @@ struct SmtpSettings {
     QString user;            // the account; empty: no authentication at all
     QString password;
     QString envelopeSender;  // MAIL FROM; also the From address of a message that names none
-    QString tls = QStringLiteral("OPCIONAL");  // "NAO", "OPCIONAL" (STARTTLS when offered) or "EXIGIDO"
+    // "NAO" (never STARTTLS: a password goes in clear), "OPCIONAL" (STARTTLS when offered; a
+    // log-in with a password needs it) or "EXIGIDO" (no message without STARTTLS).
+    QString tls = QStringLiteral("OPCIONAL");
     int timeoutSeconds = 15;  // to connect, for the whole exchange, and for each reply
 };
 
@@ -59,6 +61,12 @@ private:
 // words, or one of our Portuguese messages for a message or a setting that cannot be used; in
 // the last case nothing is sent. A header value holding a line break is refused that way. The
 // password never appears in any text.
+//
+// The password never travels in clear unless the settings say so: with the policy "OPCIONAL",
+// an account and a password, a server that offers no STARTTLS (or refuses it) gets no log-in
+// and no message, and the SmtpError (stage Connect) says why and names SMTP_TLS=NAO, the
+// setting that allows it. Without a password there is nothing to protect: "OPCIONAL" sends in
+// clear when the server offers no STARTTLS.
 class SmtpMail {
 public:
     explicit SmtpMail(SmtpSettings settings);
