@@ -138,6 +138,8 @@ TEST_F(Sessao, SignInFailuresLeaveTheWindowSignedOutWithTheReason)
         EXPECT_EQ(sessao.DomFornecido(), c.domain);
         ASSERT_EQ(dialogs.shown().size(), 1) << c.email.toStdString();
         EXPECT_EQ(dialogs.shown().first().kind, Kind::Plain);
+        EXPECT_TRUE(dialogs.shown().first().text.startsWith(u"O servidor recusou o usuário ou a senha.\n"_s))
+            << dialogs.shown().first().text.toStdString();
         EXPECT_FALSE(dialogs.shown().first().text.contains(c.password));
         EXPECT_EQ(focus.count(), 1);
     }

@@ -87,7 +87,7 @@ TEST_F(LoginProbeTest, RefusedLogInReportsTheServersText)
     for (const auto &c : cases) {
         SCOPED_TRACE(std::string(name(c.server)) + " user '" + c.user.toStdString() + "'");
         const QString text = networkError([&] { return logIn(c.server, settings, c.user, wrong); });
-        EXPECT_EQ(text, c.expected);
+        EXPECT_EQ(text, u"O servidor recusou o usuário ou a senha.\n"_s + c.expected);
         EXPECT_FALSE(text.contains(wrong));
     }
 }

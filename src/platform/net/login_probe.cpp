@@ -156,7 +156,7 @@ bool Attempt::perform()
     if (rc == CURLE_OK)
         return true;
     if (std::optional<QString> refusal = refusalText(m_lastReply))
-        throw NetworkError(*refusal);
+        throw NetworkError(u"O servidor recusou o usuário ou a senha.\n"_s + *refusal);
     throw unreachable(m_server, QString::fromUtf8(m_error[0] ? m_error : curl_easy_strerror(rc)));
 }
 

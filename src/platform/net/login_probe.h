@@ -14,8 +14,9 @@ struct ProbeSettings {
 // one the workstation trusts), else in plain text, as on the internal network. Each call opens
 // a connection of its own and blocks until the server answers or the time-out passes.
 //
-// A refused log-in raises NetworkError with the server's own reply, its status token removed
-// ("-ERR [AUTH] Authentication failed." gives "[AUTH] Authentication failed."); a server that
+// A refused log-in raises NetworkError with "O servidor recusou o usuário ou a senha." and, on
+// the next line, the server's own reply, its status token removed ("-ERR [AUTH] Authentication
+// failed." gives "[AUTH] Authentication failed."); a server that
 // cannot be reached raises NetworkError with "Não foi possível conectar ao servidor host:port: "
 // and curl's own words. The password never appears in any text. A user name or
 // password holding a line break or NUL cannot be sent as typed: the probe returns false without
