@@ -1,13 +1,11 @@
 #include "http_peer.h"
 
+#include "loopback_server.h"
+
 #include <QHash>
-#include <QHostAddress>
 #include <QMutex>
 #include <QMutexLocker>
-#include <QSemaphore>
-#include <QTcpServer>
 #include <QTcpSocket>
-#include <QThread>
 #include <memory>
 
 namespace {
@@ -23,39 +21,16 @@ QByteArray response(const QByteArray &statusLine, const QList<QByteArray> &heade
 
 } // namespace
 
-class HttpPeer::Thread : public QThread {
+class HttpPeer::Thread : public LoopbackServer {
 public:
     explicit Thread(Mode mode) : m_mode(mode) {}
 
-    quint16 port = 0;
-    QSemaphore ready;
-    mutable QMutex mutex;
     QHash<QByteArray, QByteArray> answers;
-    int connections = 0;
     QList<QByteArray> targets;
 
-protected:
-    void run() override
-    {
-        // Created here, so the server and its sockets belong to this thread's event loop.
-        QTcpServer server;
-        server.listen(QHostAddress::LocalHost);
-        port = server.serverPort();
-        QObject::connect(&server, &QTcpServer::newConnection, &server, [this, &server] {
-            while (QTcpSocket *socket = server.nextPendingConnection())
-                serve(socket);
-        });
-        ready.release();
-        exec();
-    }
-
 private:
-    void serve(QTcpSocket *socket)
+    void serve(QTcpSocket *socket, QObject &) override
     {
-        {
-            const QMutexLocker lock(&mutex);
-            ++connections;
-        }
         auto request = std::make_shared<QByteArray>();
         QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
         QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket, request] {
@@ -83,19 +58,17 @@ private:
 
 HttpPeer::HttpPeer(Mode mode) : m_thread(std::make_unique<Thread>(mode))
 {
-    m_thread->start();
-    m_thread->ready.acquire();
+    m_thread->begin();
 }
 
 HttpPeer::~HttpPeer()
 {
-    m_thread->quit();
-    m_thread->wait();
+    m_thread->end();
 }
 
 quint16 HttpPeer::port() const
 {
-    return m_thread->port;
+    return m_thread->port();
 }
 
 void HttpPeer::answer(const QByteArray &target, const QByteArray &text)
@@ -106,8 +79,7 @@ void HttpPeer::answer(const QByteArray &target, const QByteArray &text)
 
 int HttpPeer::connections() const
 {
-    const QMutexLocker lock(&m_thread->mutex);
-    return m_thread->connections;
+    return m_thread->connections();
 }
 
 QList<QByteArray> HttpPeer::targets() const

@@ -1,12 +1,12 @@
 #include "loopback_peer.h"
 
+#include "loopback_server.h"
+
 #include <QHostAddress>
 #include <QMutex>
 #include <QMutexLocker>
-#include <QSemaphore>
 #include <QTcpServer>
 #include <QTcpSocket>
-#include <QThread>
 #include <utility>
 
 namespace {
@@ -80,41 +80,18 @@ QByteArray reply(LoopbackPeer::Protocol protocol, const QByteArray &verb, const 
 
 } // namespace
 
-class LoopbackPeer::Thread : public QThread {
+class LoopbackPeer::Thread : public LoopbackServer {
 public:
     Thread(Protocol protocol, QByteArray stallAt)
         : m_protocol(protocol), m_stallAt(std::move(stallAt))
     {
     }
 
-    quint16 port = 0;
-    QSemaphore ready;
-    mutable QMutex mutex;
-    int connections = 0;
     QList<QByteArray> commands;
 
-protected:
-    void run() override
-    {
-        // Created here, so the server and its sockets belong to this thread's event loop.
-        QTcpServer server;
-        server.listen(QHostAddress::LocalHost);
-        port = server.serverPort();
-        QObject::connect(&server, &QTcpServer::newConnection, &server, [this, &server] {
-            while (QTcpSocket *socket = server.nextPendingConnection())
-                serve(socket);
-        });
-        ready.release();
-        exec();
-    }
-
 private:
-    void serve(QTcpSocket *socket)
+    void serve(QTcpSocket *socket, QObject &) override
     {
-        {
-            const QMutexLocker lock(&mutex);
-            ++connections;
-        }
         auto session = std::make_shared<Session>();
         QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
         QObject::connect(socket, &QTcpSocket::readyRead, socket,
@@ -163,25 +140,22 @@ private:
 LoopbackPeer::LoopbackPeer(Protocol protocol, QByteArray stallAt)
     : m_thread(std::make_unique<Thread>(protocol, std::move(stallAt)))
 {
-    m_thread->start();
-    m_thread->ready.acquire();
+    m_thread->begin();
 }
 
 LoopbackPeer::~LoopbackPeer()
 {
-    m_thread->quit();
-    m_thread->wait();
+    m_thread->end();
 }
 
 quint16 LoopbackPeer::port() const
 {
-    return m_thread->port;
+    return m_thread->port();
 }
 
 int LoopbackPeer::connections() const
 {
-    const QMutexLocker lock(&m_thread->mutex);
-    return m_thread->connections;
+    return m_thread->connections();
 }
 
 QList<QByteArray> LoopbackPeer::commands() const

@@ -1,12 +1,10 @@
 #include "mysql_proxy.h"
 
-#include <QHostAddress>
+#include "loopback_server.h"
+
 #include <QMutex>
 #include <QMutexLocker>
-#include <QSemaphore>
-#include <QTcpServer>
 #include <QTcpSocket>
-#include <QThread>
 #include <QTimer>
 #include <functional>
 #include <optional>
@@ -199,17 +197,13 @@ private:
 
 } // namespace
 
-class MySqlProxy::Thread : public QThread {
+class MySqlProxy::Thread : public LoopbackServer {
 public:
     Thread(QString targetHost, quint16 targetPort)
         : m_targetHost(std::move(targetHost)), m_targetPort(targetPort)
     {
     }
 
-    quint16 port = 0;
-    QSemaphore ready;
-    mutable QMutex mutex;
-    int connections = 0;
     QList<QByteArray> statements;
     QByteArray trigger;  // lower case
     Action action = Action::DropBefore;
@@ -218,26 +212,9 @@ public:
     bool fired = false;
 
 protected:
-    void run() override
+    void serve(QTcpSocket *socket, QObject &owner) override
     {
-        // Created here, so the server and the sockets belong to this thread's event loop; the
-        // links go before the listener when the loop ends.
-        QTcpServer server;
-        QObject links;
-        server.listen(QHostAddress::LocalHost);
-        port = server.serverPort();
-        QObject::connect(&server, &QTcpServer::newConnection, &server, [this, &server, &links] {
-            while (QTcpSocket *socket = server.nextPendingConnection()) {
-                {
-                    const QMutexLocker lock(&mutex);
-                    ++connections;
-                }
-                new Link(socket, m_targetHost, m_targetPort,
-                         [this](const QByteArray &text) { return seen(text); }, &links);
-            }
-        });
-        ready.release();
-        exec();
+        new Link(socket, m_targetHost, m_targetPort, [this](const QByteArray &text) { return seen(text); }, &owner);
     }
 
 private:
@@ -259,19 +236,17 @@ private:
 MySqlProxy::MySqlProxy(const QString &targetHost, quint16 targetPort)
     : m_thread(std::make_unique<Thread>(targetHost, targetPort))
 {
-    m_thread->start();
-    m_thread->ready.acquire();
+    m_thread->begin();
 }
 
 MySqlProxy::~MySqlProxy()
 {
-    m_thread->quit();
-    m_thread->wait();
+    m_thread->end();
 }
 
 quint16 MySqlProxy::port() const
 {
-    return m_thread->port;
+    return m_thread->port();
 }
 
 void MySqlProxy::arm(const QByteArray &text, Action action, int delayMs)
@@ -292,8 +267,7 @@ bool MySqlProxy::fired() const
 
 int MySqlProxy::connections() const
 {
-    const QMutexLocker lock(&m_thread->mutex);
-    return m_thread->connections;
+    return m_thread->connections();
 }
 
 QList<QByteArray> MySqlProxy::statements() const
