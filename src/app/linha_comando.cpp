@@ -1,5 +1,6 @@
 #include "app/linha_comando.h"
 
+#include "platform/log.h"
 #include "version.h"
 
 #include <QCommandLineOption>
@@ -31,7 +32,9 @@ QString textoDaAjuda(const QString &programa)
            "\n"
            "Opções:\n"
            "  -h, --help     Mostra esta ajuda e termina.\n"
-           "  -v, --version  Mostra a versão e termina.\n"_s.arg(programa, QString::fromLatin1(servico::versao));
+           "  -v, --version  Mostra a versão e termina.\n"
+           "  --verbose      Registra no terminal cada instrução enviada ao banco de dados, com\n"
+           "                 sua duração e o número de linhas, e as falhas mostradas.\n"_s.arg(programa, QString::fromLatin1(servico::versao));
 }
 
 } // namespace
@@ -44,13 +47,16 @@ LinhaComando LinhaComando::interpreta(const QStringList &argumentos)
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     const QCommandLineOption ajuda(QStringList{u"h"_s, u"help"_s});
     const QCommandLineOption versao(QStringList{u"v"_s, u"version"_s});
+    const QCommandLineOption detalhado(u"verbose"_s);
     parser.addOption(ajuda);
     parser.addOption(versao);
+    parser.addOption(detalhado);
     // Options of Qt's are unknown here, and their values read as positional arguments: they
     // are QApplication's to take, so the result of parse() does not matter.
     (void)parser.parse(argumentos);
 
     LinhaComando resultado;
+    resultado.detalhado = parser.isSet(detalhado);
     if (parser.isSet(ajuda)) {
         resultado.acao = Acao::Ajuda;
         resultado.texto = textoDaAjuda(nomeDoPrograma(argumentos));
@@ -67,6 +73,8 @@ std::optional<int> RespondeLinhaComando(int argc, char *argv[])
     for (int i = 0; i < argc; ++i)
         argumentos << QString::fromLocal8Bit(argv[i]);
     const LinhaComando pedido = LinhaComando::interpreta(argumentos);
+    if (pedido.detalhado)
+        AtivaRegistroDetalhado();
     if (pedido.acao == LinhaComando::Acao::Executar)
         return std::nullopt;
     QTextStream saida(stdout);

@@ -6,7 +6,8 @@
 #include <optional>
 
 // The program's own command-line options, answered on the terminal before any window or
-// connection exists: --help (-h) prints the usage, --version (-v) the version. Anything else,
+// connection exists: --help (-h) prints the usage, --version (-v) the version, --verbose turns
+// the developer's log on (platform/log.h). Anything else,
 // Qt's own options (-platform, -style, ...) among them, is left to QApplication and the program
 // starts as usual.
 struct LinhaComando {
@@ -14,11 +15,12 @@ struct LinhaComando {
 
     Acao acao = Acao::Executar;
     QString texto;  // what to print for Ajuda and Versao, ending in a line break
+    bool detalhado = false;  // --verbose
 
     // `argumentos` as the program got them, the program's path first.
     static LinhaComando interpreta(const QStringList &argumentos);
 };
 
-// Answers --help and --version on standard output. Returns the exit status when the program
-// must end there, nothing when it must start.
+// Answers --help and --version on standard output, and turns the developer's log on for
+// --verbose. Returns the exit status when the program must end there, nothing when it must start.
 std::optional<int> RespondeLinhaComando(int argc, char *argv[]);

@@ -2,6 +2,7 @@
 
 #include "platform/dialogs.h"
 #include "platform/errors.h"
+#include "platform/log.h"
 
 #include <QString>
 
@@ -29,6 +30,7 @@ bool RunGuarded(DialogService &dialogs, const std::function<void()> &action,
         } catch (...) {
         }
     }
+    qCDebug(logUi).noquote() << "failure shown:" << error;
     dialogs.plain(error);
     return false;
 }

@@ -8,6 +8,7 @@
 #include "platform/dialogs.h"
 #include "platform/errors.h"
 #include "platform/guard.h"
+#include "platform/log.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -81,8 +82,11 @@ bool Atualizacao::Verifica()
 
     bool entregue = false;
     RunGuarded(m_dialogs, [&] {
-        if (VersaoAtual(m_dm.Servidor(), texto(Banco), texto(Sistema), m_dm.Versao()))
+        if (VersaoAtual(m_dm.Servidor(), texto(Banco), texto(Sistema), m_dm.Versao())) {
+            qCDebug(logUpdate) << "version" << m_dm.Versao() << "is the one published";
             return;
+        }
+        qCDebug(logUpdate) << "another version is published; version" << m_dm.Versao() << "runs";
         if (!m_dialogs.confirm(u"Tem uma Atualização deste aplicativo disponível, atualizar?"_s))
             return;
         atualizador();  // one outside the program's folder is refused before anything is written

@@ -38,12 +38,14 @@ TEST(LinhaComando, AnswersHelpAndVersionAndLeavesEverythingElseToTheProgram)
         {{u"servico"_s, u"--versao"_s}, Acao::Executar},
         {{u"servico"_s, u"--"_s, u"--version"_s}, Acao::Executar},
         {{}, Acao::Executar},
+        {{u"servico"_s, u"--verbose"_s}, Acao::Executar},
     };
     for (const Caso &caso : casos) {
         const LinhaComando resultado = LinhaComando::interpreta(caso.argumentos);
         EXPECT_EQ(resultado.acao, caso.esperada) << caso.argumentos.join(u' ').toStdString();
         EXPECT_EQ(resultado.texto.isEmpty(), caso.esperada == Acao::Executar)
             << caso.argumentos.join(u' ').toStdString();
+        EXPECT_EQ(resultado.detalhado, caso.argumentos.contains(u"--verbose"_s));
     }
 }
 

@@ -13,6 +13,10 @@
 #include <QThread>
 #include <QTcpServer>
 #include <QTemporaryDir>
+#include "platform/log.h"
+#include "platform/db/script_runner.h"
+
+#include <QLoggingCategory>
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -315,4 +319,34 @@ TEST(DbConnection, AnUnreachableServerIsNamedInTheMessage)
         EXPECT_EQ(lines[0], u"Não foi possível conectar ao banco de dados em %1:1."_s.arg(TestDatabase::host()));
         EXPECT_TRUE(lines[1].startsWith(u"Can't connect"_s)) << e.what();
     }
+}
+
+namespace {
+QStringList capturado;
+void captura(QtMsgType, const QMessageLogContext &context, const QString &message)
+{
+    capturado << QString::fromLatin1(context.category) + u": "_s + message;
+}
+} // namespace
+
+// The developer's log names every statement with its duration and rows, once it is turned on.
+TEST_F(DbHelpers, TheVerboseLogNamesEveryStatementWithItsRows)
+{
+    capturado.clear();
+    const QtMessageHandler anterior = qInstallMessageHandler(captura);
+    ReadOnlyQuery query(connection);
+    query.open(u"SELECT 1 AS n UNION ALL SELECT 2"_s);
+    EXPECT_TRUE(capturado.isEmpty()) << "off unless asked for";
+
+    AtivaRegistroDetalhado();
+    query.open(u"SELECT 1 AS n UNION ALL SELECT 2"_s);
+    ScriptRunner(connection).run(u"INSERT INTO eco (texto) VALUES ('a'), ('b')"_s);
+    QLoggingCategory::setFilterRules(QString());
+    qInstallMessageHandler(anterior);
+
+    ASSERT_EQ(capturado.size(), 2) << capturado.join(u'\n').toStdString();
+    EXPECT_TRUE(capturado[0].startsWith(u"servico.db: read "_s)) << capturado[0].toStdString();
+    EXPECT_TRUE(capturado[0].endsWith(u"ms, 2 rows: SELECT 1 AS n UNION ALL SELECT 2"_s)) << capturado[0].toStdString();
+    EXPECT_TRUE(capturado[1].endsWith(u"ms, 2 rows: INSERT INTO eco (texto) VALUES ('a'), ('b')"_s))
+        << capturado[1].toStdString();
 }

@@ -1,6 +1,7 @@
 #include "platform/db/db_connection.h"
 
 #include "platform/errors.h"
+#include "platform/log.h"
 
 #include <QAtomicInteger>
 #include <QElapsedTimer>
@@ -102,6 +103,8 @@ void DbConnection::open()
         m_db.close();
         throw refused(error);
     }
+    qCDebug(logDb).noquote() << "session opened on" << address() << "as" << m_settings.user << "database"
+                             << m_settings.database;
     QSqlQuery mode(m_db);
     if (!mode.exec(QString::fromLatin1(sessionSqlMode))) {
         const QSqlError error = mode.lastError();
@@ -153,6 +156,7 @@ void DbConnection::beginTransaction()
             fail(m_db.lastError());
     }
     m_inTransaction = true;
+    qCDebug(logDb) << "transaction begun";
 }
 
 void DbConnection::commit()
@@ -174,6 +178,7 @@ void DbConnection::commit()
         fail(error);
     }
     m_inTransaction = false;
+    qCDebug(logDb) << "transaction committed";
 }
 
 bool DbConnection::mayRunAgain(const QSqlError &error, qint64 elapsedMs) const
@@ -189,14 +194,17 @@ bool DbConnection::mayRunAgain(const QSqlError &error, qint64 elapsedMs) const
 
 void DbConnection::rollback() noexcept
 {
-    if (m_inTransaction && m_db.isOpen())
+    if (m_inTransaction && m_db.isOpen()) {
         m_db.rollback();
+        qCDebug(logDb) << "transaction rolled back";
+    }
     m_inTransaction = false;
     m_lostInTransaction = false;
 }
 
 void DbConnection::dropLostSession()
 {
+    qCDebug(logDb).noquote() << "session on" << address() << "given up: the server dropped it";
     // The handle stays registered while queries still read the results it fetched; a new handle
     // takes its place for the next session.
     m_dropped << m_name;

@@ -2,6 +2,7 @@
 
 #include "platform/db/db_connection.h"
 #include "platform/errors.h"
+#include "platform/log.h"
 
 #include <QElapsedTimer>
 #include <QSqlError>
@@ -45,11 +46,15 @@ QSqlQuery ReadOnlyQuery::run(const QString &statement)
         query.setNumericalPrecisionPolicy(QSql::HighPrecision);
         QElapsedTimer elapsed;
         elapsed.start();
-        if (query.exec(statement))
+        if (query.exec(statement)) {
+            qCDebug(logDb).noquote() << "read" << elapsed.elapsed() << "ms," << query.size() << "rows:" << statement;
             return query;
+        }
         // A read changes nothing: on a session the server had closed meanwhile (an idle night),
         // it runs again on a new one, without troubling the operator.
         const QSqlError error = query.lastError();
+        qCDebug(logDb).noquote() << "read failed after" << elapsed.elapsed() << "ms:" << statement << "--"
+                                 << error.nativeErrorCode() << ErrorText(error);
         if (attempt > 1 || !m_connection.mayRunAgain(error, elapsed.elapsed()))
             m_connection.fail(error);
         query = QSqlQuery();

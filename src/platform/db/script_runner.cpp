@@ -3,6 +3,10 @@
 #include "platform/db/db_connection.h"
 #include "platform/db/sql_text.h"
 
+#include "platform/log.h"
+
+#include <QElapsedTimer>
+#include <QSqlError>
 #include <QSqlQuery>
 
 #include <algorithm>
@@ -14,8 +18,15 @@ int ScriptRunner::run(const QString &script)
     int changed = 0;
     for (const QString &statement : statements) {
         QSqlQuery query(m_connection.database());
-        if (!query.exec(statement))
+        QElapsedTimer elapsed;
+        elapsed.start();
+        if (!query.exec(statement)) {
+            qCDebug(logDb).noquote() << "write failed after" << elapsed.elapsed() << "ms:" << statement << "--"
+                                     << query.lastError().nativeErrorCode() << ErrorText(query.lastError());
             m_connection.fail(query.lastError());
+        }
+        qCDebug(logDb).noquote() << "write" << elapsed.elapsed() << "ms," << query.numRowsAffected() << "rows:"
+                                 << statement;
         changed += std::max(0, query.numRowsAffected());
     }
     return changed;

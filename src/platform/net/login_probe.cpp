@@ -1,6 +1,7 @@
 #include "platform/net/login_probe.h"
 
 #include "platform/errors.h"
+#include "platform/log.h"
 
 #include <curl/curl.h>
 
@@ -153,6 +154,8 @@ int Attempt::onDebug(CURL *, curl_infotype type, char *data, size_t size, void *
 bool Attempt::perform()
 {
     const CURLcode rc = curl_easy_perform(m_curl.get());
+    qCDebug(logNet).noquote() << "log-in check on" << m_server << (rc == CURLE_OK ? "passed" : "failed:")
+                              << (rc == CURLE_OK ? QString() : QString::fromUtf8(curl_easy_strerror(rc)));
     if (rc == CURLE_OK)
         return true;
     if (std::optional<QString> refusal = refusalText(m_lastReply))

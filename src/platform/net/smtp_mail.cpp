@@ -1,6 +1,7 @@
 #include "platform/net/smtp_mail.h"
 
 #include "platform/deployment.h"
+#include "platform/log.h"
 
 #include <curl/curl.h>
 
@@ -444,5 +445,7 @@ void SmtpMail::send(const MailMessage &message) const
     checkLine(message.subject, u"O assunto"_s);
 
     Delivery delivery(m_settings, envelopeSender, message.recipient, compose(message, fromAddress));
+    qCDebug(logNet).noquote() << "mail to" << message.recipient << "through" << m_settings.host << m_settings.port;
     delivery.perform();
+    qCDebug(logNet).noquote() << "mail to" << message.recipient << "accepted";
 }
