@@ -4,6 +4,7 @@
 #include "platform/report/report_layout.h"
 #include "platform/report/report_preview.h"
 #include "platform/report/report_renderer.h"
+#include "platform/report/report_rows.h"
 
 #include <QDir>
 
