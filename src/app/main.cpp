@@ -19,7 +19,8 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("servico"));
     CarregaFonteTahoma();
 
-    // The three objects that live for the whole run.
+    // The objects that live for the whole run: the dialog service, the data module, the print
+    // view and the main window.
     MessageBoxDialogs dialogs(titulo);
     DMDados dm(dialogs);
     dm.DataModuleCreate(QCoreApplication::applicationDirPath());

@@ -134,9 +134,9 @@ void Autorizacao::PngBitBtnAtualizarClick(const QString &notaFiscal)
 void Autorizacao::atualiza(const QString &notaFiscal)
 {
     const QString operador = m_sessao.Operador();
-    const QString id = m_dm.ID();
-    Lancamentos lancamentos(m_dm, operador);
-    registraFalhas(lancamentos, AcoesLog[1] + u" Nota Fiscal - Prestacao Servico]"_s, [&] {
+    const QString &id = m_idAutorizacao;
+    Lancamentos lancamentos(m_dm, operador, id);
+    registraFalhas(lancamentos, AcoesLog::Atualizou + u" Nota Fiscal - Prestacao Servico]"_s, [&] {
         GravacaoPedido(m_dm.ZConnectionMySQL(), id, m_estado.numero, AlteracaoPedido::RegistraNota)
             .executa(
                 [&] {
@@ -212,9 +212,9 @@ void Autorizacao::confirma(const QString &numeroRecibo, const QString &centro, c
 
     const QString operador = m_sessao.Operador();
     const QString &numeroIvr = m_sessao.NumIvr();
-    const QString id = m_dm.ID();
-    Lancamentos lancamentos(m_dm, operador);
-    registraFalhas(lancamentos, AcoesLog[1] + u" Prestacao Servico]"_s, [&] {
+    const QString &id = m_idAutorizacao;
+    Lancamentos lancamentos(m_dm, operador, id);
+    registraFalhas(lancamentos, AcoesLog::Atualizou + u" Prestacao Servico]"_s, [&] {
         GravacaoPedido(m_dm.ZConnectionMySQL(), id, m_estado.numero, AlteracaoPedido::Baixa, m_estado.notaFiscal)
             .executa(
                 [&] {

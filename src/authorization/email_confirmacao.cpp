@@ -47,12 +47,12 @@ bool EmailConfirmacao::EnviaEmail(qint64 idPessoa, const QString &idAutorizacao,
     } catch (const SmtpError &e) {
         if (e.stage() == SmtpStage::Disconnect)
             return true;  // the server had accepted the message
-        m_dm.GravaLogErro(AcoesLog[2] + u" Prestacao Servico]"_s, m_operador, e.message());
+        m_dm.GravaLogErro(AcoesLog::EnviouEmail + u" Prestacao Servico]"_s, m_operador, e.message());
         return false;
     } catch (const ConnectionError &) {
         throw;
     } catch (const AppError &e) {
-        m_dm.GravaLogErro(AcoesLog[2] + u" Prestacao Servico]"_s, m_operador, e.message());
+        m_dm.GravaLogErro(AcoesLog::EnviouEmail + u" Prestacao Servico]"_s, m_operador, e.message());
         return false;
     }
 }

@@ -14,28 +14,27 @@ using namespace Qt::StringLiterals;
 namespace {
 
 // The audit descriptions: prefix of AcoesLog, then a suffix; the failure rows carry no id.
-QString descricao(int acao, const QString &sufixo)
-{
-    return AcoesLog[static_cast<size_t>(acao)] + sufixo;
-}
 
 const QString sufixoMovimento = u" Prestacao Servico"_s;
 const QString sufixoNota = u" Nota Fiscal - Prestacao Servico"_s;
 const QString sufixoBaixa = u" Prestacao Servico"_s;
 
-QString comId(int acao, const QString &sufixo, const QString &id)
+QString comId(const QString &acao, const QString &sufixo, const QString &id)
 {
-    return descricao(acao, sufixo + u" (ID: "_s + id + u")]"_s);
+    return acao + sufixo + u" (ID: "_s + id + u")]"_s;
 }
 
-QString semId(int acao, const QString &sufixo)
+QString semId(const QString &acao, const QString &sufixo)
 {
-    return descricao(acao, sufixo + u']');
+    return acao + sufixo + u']';
 }
 
 } // namespace
 
-Lancamentos::Lancamentos(DMDados &dm, QString operador) : m_dm(dm), m_operador(std::move(operador)) {}
+Lancamentos::Lancamentos(DMDados &dm, QString operador, QString idAutorizacao)
+    : m_dm(dm), m_operador(std::move(operador)), m_idAutorizacao(std::move(idAutorizacao))
+{
+}
 
 QString Lancamentos::sqlMovimento(const QString &idDotacao, const QString &idCentro, const QString &numero,
                                   const QString &numeroIvr, double valor, const QDateTime &agora)
@@ -74,14 +73,14 @@ void Lancamentos::GravaMovimento(const QString &idDotacao, const QString &idCent
                                  const QString &numeroIvr, double valor)
 {
     executa(sqlMovimento(idDotacao, idCentro, numero, numeroIvr, valor, QDateTime::currentDateTime()),
-            semId(0, sufixoMovimento));
-    m_registros << comId(0, sufixoMovimento, m_dm.ID());
+            semId(AcoesLog::Movimentacao, sufixoMovimento));
+    m_registros << comId(AcoesLog::Movimentacao, sufixoMovimento, m_idAutorizacao);
 }
 
 void Lancamentos::AtualizaNotaFiscal(const QString &idAutorizacao, const QString &notaFiscal)
 {
-    GravacaoPedido::exigeUmaLinha(executa(sqlNotaFiscal(idAutorizacao, notaFiscal), semId(1, sufixoNota)));
-    m_registros << comId(1, sufixoNota, m_dm.ID());
+    GravacaoPedido::exigeUmaLinha(executa(sqlNotaFiscal(idAutorizacao, notaFiscal), semId(AcoesLog::Atualizou, sufixoNota)));
+    m_registros << comId(AcoesLog::Atualizou, sufixoNota, m_idAutorizacao);
 }
 
 void Lancamentos::BaixaAutorizacao(const QString &idAutorizacao, const QString &numeroRecibo,
@@ -90,8 +89,8 @@ void Lancamentos::BaixaAutorizacao(const QString &idAutorizacao, const QString &
     const QDateTime agora = QDateTime::currentDateTime();
     m_dataBaixa = agora.addMSecs(-agora.time().msec());  // the statement keeps whole seconds
     GravacaoPedido::exigeUmaLinha(
-        executa(sqlBaixa(idAutorizacao, numeroRecibo, notaFiscal, m_dataBaixa), semId(1, sufixoBaixa)));
-    m_registros << comId(1, sufixoBaixa, m_dm.ID());
+        executa(sqlBaixa(idAutorizacao, numeroRecibo, notaFiscal, m_dataBaixa), semId(AcoesLog::Atualizou, sufixoBaixa)));
+    m_registros << comId(AcoesLog::Atualizou, sufixoBaixa, m_idAutorizacao);
 }
 
 void Lancamentos::GravaRegistros()

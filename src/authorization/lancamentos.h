@@ -16,8 +16,8 @@ class DMDados;
 // shown here: the caller tells the operator and writes the error row, described by etapa().
 class Lancamentos {
 public:
-    // The audit rows name the operator (the sign-in address) and the session's request id.
-    Lancamentos(DMDados &dm, QString operador);
+    // The audit rows name the operator (the sign-in address) and the request the postings are for.
+    Lancamentos(DMDados &dm, QString operador, QString idAutorizacao);
 
     void GravaMovimento(const QString &idDotacao, const QString &idCentro, const QString &numero,
                         const QString &numeroIvr, double valor);
@@ -30,7 +30,6 @@ public:
 
     // Writes the success rows kept so far, in one statement, and forgets them.
     void GravaRegistros();
-    const QStringList &registrosPendentes() const { return m_registros; }
 
     // The description of the error row for the posting that ran last ("[Movimentacao Prestacao
     // Servico]"; failure rows carry no id).
@@ -48,6 +47,7 @@ private:
 
     DMDados &m_dm;
     QString m_operador;
+    QString m_idAutorizacao;
     QStringList m_registros;
     QString m_etapa;
     QDateTime m_dataBaixa;

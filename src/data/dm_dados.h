@@ -11,18 +11,17 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
-#include <array>
 
 class DialogService;
 
 // Prefixes of the audit-log descriptions, one per kind of action; the caller appends a suffix
 // that supplies the space after the prefix and the closing "]".
-inline const std::array<QString, 4> AcoesLog = {
-    QStringLiteral("[Movimentacao"),
-    QStringLiteral("[Atualizou"),
-    QStringLiteral("[Enviou E-mail"),
-    QStringLiteral("[Cancelou"),
-};
+namespace AcoesLog {
+inline const QString Movimentacao = QStringLiteral("[Movimentacao");
+inline const QString Atualizou = QStringLiteral("[Atualizou");
+inline const QString EnviouEmail = QStringLiteral("[Enviou E-mail");
+inline const QString Cancelou = QStringLiteral("[Cancelou");
+} // namespace AcoesLog
 
 // The data module: the signed-in session's connection and shared queries, the session fields,
 // the deployment settings and formats, and the audit log. One lives for the whole run.
@@ -50,12 +49,9 @@ public:
     const Deployment &implantacao() const { return m_deployment; }
     const Formatos &formatos() const { return m_formatos; }
     DBUteis &uteis() { return m_uteis; }
-    DialogService &dialogs() { return m_dialogs; }
 
     // The settings of the session's connection: database and account "zelmor" on Servidor.
     ConnectionSettings conexaoPrincipal() const;
-
-    QString Inverte(const QDateTime &dateTime) const { return Formatos::Inverte(dateTime); }
 
     // True when the system is in maintenance mode. A flag that cannot be read throws DbError with
     // the server's text (one message, shown by the caller's guard).

@@ -14,7 +14,6 @@ public:
     Formatos();
     explicit Formatos(QLocale locale) : m_locale(std::move(locale)) {}
 
-    const QLocale &locale() const { return m_locale; }
 
     QString dinheiro(double value) const;
     static QString data(const QDate &date) { return date.toString(QStringLiteral("dd/MM/yyyy")); }

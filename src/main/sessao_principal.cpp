@@ -316,7 +316,7 @@ void SessaoPrincipal::PngBitBtnCancelarClick()
                 // Rolled back by now (a lost session too). An error row that cannot be written
                 // does not hide the failure the operator must hear of.
                 try {
-                    m_dm.GravaLogErro(AcoesLog[3] + u" Nota Fiscal - Prestacao Servico]"_s, Operador(), e.message());
+                    m_dm.GravaLogErro(AcoesLog::Cancelou + u" Nota Fiscal - Prestacao Servico]"_s, Operador(), e.message());
                 } catch (const AppError &) {
                 }
                 throw;
@@ -343,7 +343,7 @@ void SessaoPrincipal::cancelaNota(bool &perguntou)
         .executa(
             [&] {
                 GravacaoPedido::exigeUmaLinha(ScriptRunner(conexao).run(sqlCancelaNota(id, nota)));
-                m_dm.InsereLog({AcoesLog[3] + u" Nota Fiscal - Prestacao Servico (ID: "_s + id + u")]"_s}, Operador());
+                m_dm.InsereLog({AcoesLog::Cancelou + u" Nota Fiscal - Prestacao Servico (ID: "_s + id + u")]"_s}, Operador());
             },
             [](const SituacaoPedido &s) { return s.existe && !s.baixada && s.notaFiscal.isEmpty(); });
     m_dialogs.information(u"Nota Fiscal cancelada com sucesso."_s);

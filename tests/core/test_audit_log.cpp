@@ -29,7 +29,7 @@ protected:
 
 TEST_F(AuditLog, ActionRowCarriesTheOperatorTheTagAndTheServersClock)
 {
-    const QString mensagem = AcoesLog[1] + u" Nota Fiscal - Prestacao Servico (ID: 42)]"_s;
+    const QString mensagem = AcoesLog::Atualizou + u" Nota Fiscal - Prestacao Servico (ID: 42)]"_s;
     EXPECT_EQ(mensagem, u"[Atualizou Nota Fiscal - Prestacao Servico (ID: 42)]"_s);
     ASSERT_TRUE(dm.GravaLog(mensagem, operador));
 
@@ -46,7 +46,7 @@ TEST_F(AuditLog, ActionRowCarriesTheOperatorTheTagAndTheServersClock)
 TEST_F(AuditLog, ErrorRowAddsTheErrorTextAndTheWorkstationAddress)
 {
     const QString erro = u"Can't connect to \"smtp\" \\ 'x'; -- ç"_s;
-    ASSERT_TRUE(dm.GravaLogErro(AcoesLog[2] + u" Prestacao Servico]"_s, operador, erro));
+    ASSERT_TRUE(dm.GravaLogErro(AcoesLog::EnviouEmail + u" Prestacao Servico]"_s, operador, erro));
     const auto rows = db.rows(u"SELECT usuario, descricao, erro, aplicativo, ip,"
                               " ABS(TIMESTAMPDIFF(SECOND, data, NOW())) FROM zelmor.ps_log_erro"_s);
     ASSERT_EQ(rows.size(), 1);
@@ -66,9 +66,9 @@ TEST_F(AuditLog, ARefusedInsertIsShownReportedAndNeverThrown)
     dm.ZConnectionMySQL().configure(TestDatabase::account(u"aplicativo"_s, u"zelmor"_s));
     dm.ZConnectionMySQL().open();
     bool written = true;
-    EXPECT_NO_THROW(written = dm.GravaLog(AcoesLog[3] + u" Nota Fiscal - Prestacao Servico (ID: 7)]"_s, operador));
+    EXPECT_NO_THROW(written = dm.GravaLog(AcoesLog::Cancelou + u" Nota Fiscal - Prestacao Servico (ID: 7)]"_s, operador));
     EXPECT_FALSE(written);
-    EXPECT_NO_THROW(written = dm.GravaLogErro(AcoesLog[3] + u" Nota Fiscal - Prestacao Servico]"_s, operador, u"x"_s));
+    EXPECT_NO_THROW(written = dm.GravaLogErro(AcoesLog::Cancelou + u" Nota Fiscal - Prestacao Servico]"_s, operador, u"x"_s));
     EXPECT_FALSE(written);
     const QStringList shown = dialogs.texts(ScriptedDialogs::Kind::Plain);
     ASSERT_EQ(shown.size(), 2);

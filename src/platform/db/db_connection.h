@@ -29,7 +29,6 @@ public:
     ~DbConnection() override;
 
     void configure(const ConnectionSettings &settings);
-    const ConnectionSettings &settings() const { return m_settings; }
 
     // Opens the session (closing any open one first). Throws ConnectionError: "Não foi possível
     // conectar ao banco de dados em HOST:PORTA." and the server's or the client library's text.
@@ -44,7 +43,6 @@ public:
     void beginTransaction();
     void commit();
     void rollback() noexcept;
-    bool inTransaction() const { return m_inTransaction; }
 
     // The handle of the current session, for queries and the script runner.
     QSqlDatabase database() const { return m_db; }

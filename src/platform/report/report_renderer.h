@@ -62,7 +62,6 @@ public:
     // The value of each of the layout's totals, as printed.
     const QStringList &totalTexts() const { return m_totals; }
     // "Março de 2024"
-    const QString &periodText() const { return m_period; }
 
     // Draws on the device as it is set up (paper and margins; see ReportLayout::applyTo) and returns
     // the number of pages. Throws AppError when the device cannot be painted on.
