@@ -8,6 +8,7 @@
 #include "platform/dialogs.h"
 #include "platform/errors.h"
 #include "platform/guard.h"
+#include "platform/ini/ini_file.h"
 #include "platform/log.h"
 
 #include <QFile>
@@ -133,26 +134,25 @@ void Atualizacao::GravaUpgrade(const QString &arquivo, const QString &host, cons
     confereValor(caminho, u"O campo caminho de polo.upgrade"_s, arquivo);
     confereValor(exe, u"O caminho do programa (chave EXE de [APLICACAO])"_s, arquivo);
 
-    // The new content is written key by key into a file of its own, which then replaces the old
+    // The new content is written into a file of its own, in one go, which then replaces the old
     // file whole: nothing of an earlier hand-over is lost to a failure half-way.
     const QString novo = arquivo + u".novo"_s;
     const QFileInfo anterior(novo);
     if ((anterior.exists() || anterior.isSymbolicLink()) && !QFile::remove(novo))
         throw AppError(u"Não foi possível apagar o arquivo %1."_s.arg(nativo(novo)));
 
-    const auto grava = [&novo](const QString &secao, const QString &chave, const QString &valor) {
-        removeLink(novo);  // each write reopens the file by its name
-        GravaIni(novo, secao, chave, valor);
-    };
-    grava(u"SERVIDOR"_s, u"URL"_s, url);
+    IniFile ini(novo);  // gone by now: it starts empty
+    ini.setValue(u"SERVIDOR"_s, u"URL"_s, url);
     // One key per entry of the ";"-separated list, empty entries included: "a;b;" names three
     // files, the last one empty, and an empty list names one empty file.
     const QStringList nomes = arquivos.split(u';');
     for (qsizetype n = 0; n < nomes.size(); ++n)
-        grava(u"ARQUIVOS"_s, u"ARQUIVO"_s + QString::number(n), nomes.at(n));
-    grava(u"ARQUIVOS"_s, u"NRARQ"_s, QString::number(nomes.size()));
-    grava(u"LOCAL"_s, u"CAMINHO"_s, caminho);
-    grava(u"APLICACAO"_s, u"EXE"_s, exe);
+        ini.setValue(u"ARQUIVOS"_s, u"ARQUIVO"_s + QString::number(n), nomes.at(n));
+    ini.setValue(u"ARQUIVOS"_s, u"NRARQ"_s, QString::number(nomes.size()));
+    ini.setValue(u"LOCAL"_s, u"CAMINHO"_s, caminho);
+    ini.setValue(u"APLICACAO"_s, u"EXE"_s, exe);
+    removeLink(novo);  // the file is written by its name
+    ini.save();
 
     substitui(novo, arquivo);
 }
