@@ -6,6 +6,8 @@
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
+bash scripts/install-deps.sh
+cmake -S . -B build -DSERVICO_BENCH=ON >/dev/null  # kept in the cache for build.sh
 bash scripts/build.sh bench_lista bench_autorizacao bench_relatorio
 status=0
 
