@@ -5,7 +5,7 @@
 // Run by bench/run.sh (offscreen).
 
 #include "bench_support.h"
-#include "data/formatos.h"
+#include "platform/formatos.h"
 #include "platform/dialogs.h"
 #include "platform/report/report_layout.h"
 #include "platform/report/report_preview.h"

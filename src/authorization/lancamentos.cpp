@@ -2,7 +2,7 @@
 
 #include "authorization/rateio_taxas.h"
 #include "data/dm_dados.h"
-#include "data/formatos.h"
+#include "platform/formatos.h"
 #include "data/gravacao_pedido.h"
 #include "platform/db/script_runner.h"
 #include "platform/db/sql_text.h"

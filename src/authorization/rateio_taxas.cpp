@@ -1,7 +1,7 @@
 #include "authorization/rateio_taxas.h"
 
 #include "data/db_uteis.h"
-#include "data/formatos.h"
+#include "platform/formatos.h"
 #include "platform/db/read_only_query.h"
 #include "platform/errors.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "data/db_uteis.h"
-#include "data/formatos.h"
+#include "platform/formatos.h"
 #include "platform/db/db_connection.h"
 #include "platform/db/read_only_query.h"
 #include "platform/deployment.h"

@@ -1,7 +1,7 @@
 #include "main/sessao_principal.h"
 
 #include "data/dm_dados.h"
-#include "data/formatos.h"
+#include "platform/formatos.h"
 #include "data/gravacao_pedido.h"
 #include "platform/db/sql_text.h"
 #include "platform/dialogs.h"

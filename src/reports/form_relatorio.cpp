@@ -1,6 +1,6 @@
 #include "reports/form_relatorio.h"
 
-#include "data/datas.h"
+#include "platform/datas.h"
 #include "data/dm_dados.h"
 #include "platform/widgets/colors.h"
 #include "platform/widgets/first_show.h"

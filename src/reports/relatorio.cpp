@@ -1,6 +1,6 @@
 #include "reports/relatorio.h"
 
-#include "data/datas.h"
+#include "platform/datas.h"
 #include "data/dm_dados.h"
 #include "platform/db/read_only_query.h"
 #include "platform/db/sql_text.h"

@@ -1,5 +1,5 @@
-#include "data/datas.h"
-#include "data/formatos.h"
+#include "platform/datas.h"
+#include "platform/formatos.h"
 
 #include <gtest/gtest.h>
 

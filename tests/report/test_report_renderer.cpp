@@ -1,4 +1,4 @@
-#include "data/formatos.h"
+#include "platform/formatos.h"
 #include "platform/db/read_only_query.h"
 #include "platform/errors.h"
 #include "platform/report/report_layout.h"

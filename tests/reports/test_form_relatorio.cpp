@@ -1,4 +1,4 @@
-#include "data/datas.h"
+#include "platform/datas.h"
 #include "data/dm_dados.h"
 #include "fixture.h"
 #include "main/form_principal.h"

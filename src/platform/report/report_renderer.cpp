@@ -1,7 +1,7 @@
 #include "platform/report/report_renderer.h"
 
-#include "data/datas.h"
-#include "data/formatos.h"
+#include "platform/datas.h"
+#include "platform/formatos.h"
 #include "platform/errors.h"
 #include "platform/report/report_rows.h"
 

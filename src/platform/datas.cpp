@@ -1,4 +1,4 @@
-#include "data/datas.h"
+#include "platform/datas.h"
 
 #include <array>
 

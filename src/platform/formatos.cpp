@@ -1,4 +1,4 @@
-#include "data/formatos.h"
+#include "platform/formatos.h"
 
 #include <algorithm>
 #include <cmath>
