@@ -54,6 +54,43 @@ INSERT INTO zelmor.ps_autoriza (ID_autorizacao, numero_autorizacao, data, ID_emp
    'Laboratório de Ensaios', '30 dias', 'Calibração de balanças', 980, 900, 'S', 'S', 'NF-57', 'S');
 )"_s;
 
+// Waits in an event loop until the condition holds. QTest::qWaitFor sleeps between rounds of
+// events, and the browser, whose work runs on this thread's events, then takes seconds over
+// each page.
+bool esperaQue(const std::function<bool()> &condicao, int ms = 30000)
+{
+    if (condicao())
+        return true;
+    QEventLoop loop;
+    QTimer prazo;
+    prazo.setSingleShot(true);
+    QObject::connect(&prazo, &QTimer::timeout, &loop, &QEventLoop::quit);
+    prazo.start(ms);
+    QTimer rodada;  // re-armed after each look, which may itself wait
+    rodada.setSingleShot(true);
+    QObject::connect(&rodada, &QTimer::timeout, &loop, [&] {
+        if (condicao())
+            loop.quit();
+        else
+            rodada.start(20);
+    });
+    rodada.start(20);
+    loop.exec();
+    return condicao();
+}
+
+// The page's text as the browser has it now; empty when it does not answer within 10 s.
+QString textoDaPagina(QWebEngineView *browser)
+{
+    QString text;
+    bool done = false;
+    browser->page()->toPlainText([&](const QString &t) {
+        text = t;
+        done = true;
+    });
+    return esperaQue([&] { return done; }, 10000) ? text : QString();
+}
+
 // The print view alone, as the program creates it: hidden, over the dev stack's page server.
 class Impressao : public ::testing::Test {
 protected:
@@ -87,16 +124,7 @@ protected:
         return loaded.wait(30000) || !loaded.isEmpty();
     }
 
-    QString pageText()
-    {
-        QString text;
-        bool done = false;
-        browser()->page()->toPlainText([&](const QString &t) {
-            text = t;
-            done = true;
-        });
-        return QTest::qWaitFor([&] { return done; }, 10000) ? text : QString();
-    }
+    QString pageText() { return textoDaPagina(browser()); }
 
     TestDatabase db;
     QTemporaryDir dir;
@@ -299,41 +327,8 @@ protected:
     QWebEngineView *browser() { return view->findChild<QWebEngineView *>(u"WebBrowserAutorizacao"_s); }
     QLabel *aviso() { return view->findChild<QLabel *>(u"LabelAviso"_s); }
 
-    QString pageText()
-    {
-        QString text;
-        bool done = false;
-        browser()->page()->toPlainText([&](const QString &t) {
-            text = t;
-            done = true;
-        });
-        return esperaQue([&] { return done; }, 10000) ? text : QString();
-    }
+    QString pageText() { return textoDaPagina(browser()); }
 
-    // Waits in an event loop until the condition holds. QTest::qWaitFor sleeps between rounds of
-    // events, and the browser, whose work runs on this thread's events, then takes seconds over
-    // each page.
-    static bool esperaQue(const std::function<bool()> &condicao, int ms = 30000)
-    {
-        if (condicao())
-            return true;
-        QEventLoop loop;
-        QTimer prazo;
-        prazo.setSingleShot(true);
-        QObject::connect(&prazo, &QTimer::timeout, &loop, &QEventLoop::quit);
-        prazo.start(ms);
-        QTimer rodada;  // re-armed after each look, which may itself wait
-        rodada.setSingleShot(true);
-        QObject::connect(&rodada, &QTimer::timeout, &loop, [&] {
-            if (condicao())
-                loop.quit();
-            else
-                rodada.start(20);
-        });
-        rodada.start(20);
-        loop.exec();
-        return condicao();
-    }
 
     HttpPeer fora;
     HttpPeer web;
