@@ -32,6 +32,8 @@ QString segundos(std::chrono::milliseconds tempo)
 PaginaImpressao::PaginaImpressao(DMDados &dm, std::chrono::milliseconds tempoLimite, QObject *parent)
     : QObject(parent), m_dm(dm)
 {
+    // The message names the time-out, so the timer must not fire early as a coarse one may (up to 5 %).
+    m_prazo.setTimerType(Qt::PreciseTimer);
     m_prazo.setSingleShot(true);
     m_prazo.setInterval(tempoLimite);
     connect(&m_prazo, &QTimer::timeout, this, &PaginaImpressao::PrazoEsgotado);
