@@ -2,10 +2,10 @@
 
 #include "authorization/email_confirmacao.h"
 #include "authorization/lancamentos.h"
+#include "data/consultas.h"
 #include "data/dm_dados.h"
 #include "data/gravacao_pedido.h"
-#include "main/sessao_principal.h"
-#include "platform/db/sql_text.h"
+#include "authorization/sessao_autorizacao.h"
 #include "platform/dialogs.h"
 #include "platform/errors.h"
 #include "platform/guard.h"
@@ -32,15 +32,9 @@ const QString naoHaPedidos = u"Não há pedidos de Autorização de Prestação 
 
 } // namespace
 
-Autorizacao::Autorizacao(DMDados &dm, DialogService &dialogs, SessaoPrincipal &sessao, QObject *parent)
-    : QObject(parent), m_dm(dm), m_dialogs(dialogs), m_sessao(sessao)
+Autorizacao::Autorizacao(DMDados &dm, DialogService &dialogs, SessaoAutorizacao &sessao, QObject *parent)
+    : QObject(parent), m_dm(dm), m_dialogs(dialogs), m_sessao(sessao), m_consulta(dm.ZConnectionMySQL())
 {
-}
-
-QString Autorizacao::sqlRecarga()
-{
-    return u"SELECT * FROM zelmor.VW_AUTORIZACAO WHERE baixa = "_s + Aspas(u"N"_s) + u" AND autoriza_chefe_centro = "_s
-           + Aspas(u"S"_s) + u" AND autoriza_chefe_departamento = "_s + Aspas(u"S"_s) + u';';
 }
 
 void Autorizacao::mudaEstado(const EstadoAutorizacao &estado)
@@ -56,23 +50,10 @@ void Autorizacao::FormShow()
         const QString host = m_dm.Servidor();
         const QString banco = u"zelmor"_s;
         EstadoAutorizacao estado = m_estado;
-        estado.dotacao = uteis.PreencheCombo(host, banco,
-                                             u"SELECT Numero FROM VW_DOTACAO WHERE Tipo = "_s + Aspas(u"RECEITA"_s)
-                                                 + u" ORDER BY Numero"_s,
-                                             u"Numero"_s);
-        estado.centro = uteis.PreencheCombo(host, banco,
-                                            u"SELECT Sigla FROM adm_centro_despesa WHERE Tipo = "_s
-                                                + Aspas(u"CENTRO PRODUTIVO"_s) + u" ORDER BY Sigla;"_s,
-                                            u"Sigla"_s);
-        estado.oxa = uteis.PreencheCombo(host, banco,
-                                         u"SELECT Sigla FROM adm_centro_despesa WHERE posicao LIKE "_s + Aspas(u"01%"_s)
-                                             + u" ORDER BY Sigla"_s,
-                                         u"Sigla"_s);
-        estado.dpto = uteis.PreencheCombo(host, banco,
-                                          u"SELECT Sigla, posicao FROM adm_centro_despesa WHERE posicao ="
-                                          " SUBSTRING_INDEX(posicao, "_s
-                                              + Aspas(u"."_s) + u", 1)"_s,
-                                          u"Sigla"_s);
+        estado.dotacao = uteis.PreencheCombo(host, banco, Consultas::Dotacoes(), u"Numero"_s);
+        estado.centro = uteis.PreencheCombo(host, banco, Consultas::CentrosProdutivos(), u"Sigla"_s);
+        estado.oxa = uteis.PreencheCombo(host, banco, Consultas::CentrosOxa(), u"Sigla"_s);
+        estado.dpto = uteis.PreencheCombo(host, banco, Consultas::Departamentos(), u"Sigla"_s);
         mudaEstado(estado);
         CarregaRegistro();
     });
@@ -87,7 +68,6 @@ void Autorizacao::CarregaRegistro()
 
     EstadoAutorizacao estado = m_estado;
     m_idAutorizacao = campo(u"ID_autorizacao").asString();
-    m_dm.setID(m_idAutorizacao);
     m_idPessoa = campo(u"ID_pessoa").asInteger();
     estado.numero = campo(u"numero_autorizacao").asString();
     estado.responsavel = m_sessao.pegaNome(m_idPessoa);
@@ -101,7 +81,7 @@ void Autorizacao::CarregaRegistro()
     estado.maxNotaFiscal = m_dm.LarguraColuna(u"ps_autoriza"_s, u"num_notafiscal"_s);
     estado.maxRecibo = m_dm.LarguraColuna(u"ps_autoriza"_s, u"num_recibo"_s);
     estado.faturamento = estado.notaFiscal.isEmpty();
-    m_rateio = PreencheValores(m_dm.uteis(), m_dm.ZMySQLQueryAuxiliar(), campo(u"ID_centrodespesa").asString(),
+    m_rateio = PreencheValores(m_dm.uteis(), m_consulta, campo(u"ID_centrodespesa").asString(),
                                campo(u"valor_total").asFloat());
     estado.valores = LinhasValores(m_rateio, m_dm.formatos());
     estado.carregado = true;
@@ -110,17 +90,13 @@ void Autorizacao::CarregaRegistro()
 
 QString Autorizacao::pegaDepto(const QString &sigla)
 {
-    ReadOnlyQuery &auxiliar = m_dm.ZMySQLQueryAuxiliar();
     DBUteis &uteis = m_dm.uteis();
-    if (!uteis.AbreConsulta(auxiliar, u"SELECT posicao FROM zelmor.adm_centro_despesa WHERE Sigla = "_s + Aspas(sigla)
-                                          + u';'))
+    if (!uteis.AbreConsulta(m_consulta, Consultas::PosicaoDoCentro(sigla)))
         return {};
-    const QString posicao = auxiliar.field(u"posicao"_s).asString();
-    if (!uteis.AbreConsulta(auxiliar, u"SELECT Sigla, posicao FROM zelmor.adm_centro_despesa WHERE posicao ="
-                                      " SUBSTRING_INDEX("_s
-                                          + Aspas(posicao) + u", "_s + Aspas(u"."_s) + u", 1)"_s))
+    const QString posicao = m_consulta.field(u"posicao"_s).asString();
+    if (!uteis.AbreConsulta(m_consulta, Consultas::DepartamentoDaPosicao(posicao)))
         return {};
-    return auxiliar.field(u"Sigla"_s).asString();
+    return m_consulta.field(u"Sigla"_s).asString();
 }
 
 void Autorizacao::PngBitBtnAtualizarClick(const QString &notaFiscal)
@@ -206,9 +182,8 @@ void Autorizacao::confirma(const QString &numeroRecibo, const QString &centro, c
         return;
     const double valorTotal = valorExigido(u"valor_total", u"valor total"_s);
     const double valorCentro = valorExigido(u"valor_centro", u"valor do centro"_s);
-    ReadOnlyQuery &auxiliar = m_dm.ZMySQLQueryAuxiliar();
-    auxiliar.open(ConsultaTaxas(idCentro) + u';');
-    const RateioTaxas rateio = CalculaRateio(valorTotal, LeTaxas(auxiliar));
+    m_consulta.open(Consultas::Taxas(idCentro) + u';');
+    const RateioTaxas rateio = CalculaRateio(valorTotal, LeTaxas(m_consulta));
 
     const QString operador = m_sessao.Operador();
     const QString &numeroIvr = m_sessao.NumIvr();
@@ -278,7 +253,7 @@ void Autorizacao::recarregaLista()
 {
     bool comPedidos = false;
     try {
-        comPedidos = m_dm.uteis().AbreConsulta(m_dm.ZMySQLQueryAutoriza(), sqlRecarga());
+        comPedidos = m_dm.uteis().AbreConsulta(m_dm.ZMySQLQueryAutoriza(), Consultas::PendentesRecarga());
     } catch (...) {
         m_sessao.ListaRecarregada();
         throw;

@@ -2,6 +2,7 @@
 
 #include "authorization/rateio_taxas.h"
 #include "data/db_uteis.h"
+#include "platform/db/read_only_query.h"
 
 #include <QObject>
 #include <QString>
@@ -11,7 +12,7 @@
 class DMDados;
 class DialogService;
 class Lancamentos;
-class SessaoPrincipal;
+class SessaoAutorizacao;
 
 // What the authorisation dialog shows; the window renders it whole on every change.
 struct EstadoAutorizacao {
@@ -36,7 +37,7 @@ class Autorizacao : public QObject {
     Q_OBJECT
 
 public:
-    Autorizacao(DMDados &dm, DialogService &dialogs, SessaoPrincipal &sessao, QObject *parent = nullptr);
+    Autorizacao(DMDados &dm, DialogService &dialogs, SessaoAutorizacao &sessao, QObject *parent = nullptr);
 
     const EstadoAutorizacao &estado() const { return m_estado; }
 
@@ -58,9 +59,6 @@ public:
     // invoice number shown) and posts its movements in one transaction. A commit whose reply was
     // lost is read back. After a refusal or a failure, as for "Atualizar".
     void PngBitBtnConfirmarClick(const QString &numeroRecibo, const QString &centro, const QString &dotacao);
-
-    // The pending list after an authorisation, in the server's order.
-    static QString sqlRecarga();
 
 signals:
     void estadoMudou();
@@ -84,7 +82,8 @@ private:
 
     DMDados &m_dm;
     DialogService &m_dialogs;
-    SessaoPrincipal &m_sessao;
+    SessaoAutorizacao &m_sessao;
+    ReadOnlyQuery m_consulta;  // the dialog's look-ups: departments, rates
     EstadoAutorizacao m_estado;
     QString m_idAutorizacao;  // the request the dialog loaded
     qint64 m_idPessoa = 0;

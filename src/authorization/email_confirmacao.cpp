@@ -1,5 +1,6 @@
 #include "authorization/email_confirmacao.h"
 
+#include "data/consultas.h"
 #include "data/dm_dados.h"
 #include "platform/errors.h"
 #include "platform/net/smtp_mail.h"
@@ -11,13 +12,10 @@ EmailConfirmacao::EmailConfirmacao(DMDados &dm, QString operador) : m_dm(dm), m_
 
 QString EmailConfirmacao::pegaContato(qint64 idPessoa)
 {
-    ReadOnlyQuery &auxiliar = m_dm.ZMySQLQueryAuxiliar();
-    const QString sql = u"SELECT C.contato FROM oxa.oxa_pessoa P INNER JOIN oxa.oxa_contato C ON P.ID_Pessoa = C.id_pessoa"
-                        " WHERE P.ID_Pessoa = "_s
-                        + QString::number(idPessoa) + u" AND C.tp_contato = 6;"_s;
-    if (!m_dm.uteis().AbreConsulta(auxiliar, sql))
+    ReadOnlyQuery consulta(m_dm.ZConnectionMySQL());
+    if (!m_dm.uteis().AbreConsulta(consulta, Consultas::EmailDaPessoa(idPessoa)))
         return {};
-    return auxiliar.field(u"contato"_s).asString();
+    return consulta.field(u"contato"_s).asString();
 }
 
 MailMessage EmailConfirmacao::mensagem(const QString &destinatario, const QString &enderecoPagina, const QString &numero)

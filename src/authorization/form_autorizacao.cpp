@@ -143,7 +143,7 @@ QGroupBox *FormAutorizacao::Ui::criaGrupo(QWidget *parent)
     return grupo;
 }
 
-FormAutorizacao::FormAutorizacao(DMDados &dm, DialogService &dialogs, SessaoPrincipal &sessao, QWidget *parent)
+FormAutorizacao::FormAutorizacao(DMDados &dm, DialogService &dialogs, SessaoAutorizacao &sessao, QWidget *parent)
     : QDialog(parent), m_dialogs(dialogs), m_autorizacao(dm, dialogs, sessao), m_ui(std::make_unique<Ui>())
 {
     new FirstShow(this, [this] { FormShow(); });

@@ -7,7 +7,7 @@
 
 class DialogService;
 class DMDados;
-class SessaoPrincipal;
+class SessaoAutorizacao;
 
 // "Autorização": the modal dialog that invoices or settles the current request. It renders what
 // Autorizacao publishes and forwards the three buttons to it; its widgets are private and carry
@@ -17,7 +17,7 @@ class FormAutorizacao : public QDialog {
     Q_OBJECT
 
 public:
-    FormAutorizacao(DMDados &dm, DialogService &dialogs, SessaoPrincipal &sessao, QWidget *parent = nullptr);
+    FormAutorizacao(DMDados &dm, DialogService &dialogs, SessaoAutorizacao &sessao, QWidget *parent = nullptr);
     ~FormAutorizacao() override;
 
     Autorizacao &autorizacao() { return m_autorizacao; }

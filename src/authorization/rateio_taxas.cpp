@@ -1,5 +1,6 @@
 #include "authorization/rateio_taxas.h"
 
+#include "data/consultas.h"
 #include "data/db_uteis.h"
 #include "platform/formatos.h"
 #include "platform/db/read_only_query.h"
@@ -8,13 +9,6 @@
 #include <cmath>
 
 using namespace Qt::StringLiterals;
-
-QString ConsultaTaxas(const QString &idCentroPagador)
-{
-    return u"SELECT D.id, D.Sigla, T.taxa FROM adm_centro_despesa_taxas T INNER JOIN adm_centro_despesa D"
-           " ON T.ID_Centro_Receptor = D.id WHERE T.ID_Centro_Despesa = "_s
-           + idCentroPagador;
-}
 
 RateioTaxas CalculaRateio(double valorTotal, QList<TaxaReceptora> taxas)
 {
@@ -74,11 +68,11 @@ QList<LinhaValores> LinhasValores(const RateioTaxas &rateio, const Formatos &for
     return linhas;
 }
 
-RateioTaxas PreencheValores(DBUteis &uteis, ReadOnlyQuery &auxiliar, const QString &idCentroPagador,
+RateioTaxas PreencheValores(DBUteis &uteis, ReadOnlyQuery &consulta, const QString &idCentroPagador,
                             double valorTotal)
 {
     QList<TaxaReceptora> taxas;
-    if (uteis.AbreConsulta(auxiliar, ConsultaTaxas(idCentroPagador)))
-        taxas = LeTaxas(auxiliar);
+    if (uteis.AbreConsulta(consulta, Consultas::Taxas(idCentroPagador)))
+        taxas = LeTaxas(consulta);
     return CalculaRateio(valorTotal, taxas);
 }

@@ -34,10 +34,6 @@ struct LinhaValores {
     QString valor;
 };
 
-// The statement that lists the receiving centres and rates of a paying centre, in the server's
-// order. The centre id goes in bare: it is a number read from the database.
-QString ConsultaTaxas(const QString &idCentroPagador);
-
 // The split of a total among the given rates. A rate that is missing (NULL), below 0 % or above
 // 100 %, or a share that is not a finite number, has no meaning as a fee: throws AppError naming
 // the centre and the value.
@@ -54,8 +50,8 @@ QString NumeroTexto(double value);
 // "Valor Total", amounts in the money format.
 QList<LinhaValores> LinhasValores(const RateioTaxas &rateio, const Formatos &formatos);
 
-// Runs the rates query for the paying centre on the scratch query (through AbreConsulta: a
+// Runs the rates query for the paying centre on the given query (through AbreConsulta: a
 // refusal is shown and reads as no rates, so the internal cost is the whole total) and computes
 // the split of the total.
-RateioTaxas PreencheValores(DBUteis &uteis, ReadOnlyQuery &auxiliar, const QString &idCentroPagador,
+RateioTaxas PreencheValores(DBUteis &uteis, ReadOnlyQuery &consulta, const QString &idCentroPagador,
                             double valorTotal);

@@ -23,8 +23,8 @@ inline const QString EnviouEmail = QStringLiteral("[Enviou E-mail");
 inline const QString Cancelou = QStringLiteral("[Cancelou");
 } // namespace AcoesLog
 
-// The data module: the signed-in session's connection and shared queries, the session fields,
-// the deployment settings and formats, and the audit log. One lives for the whole run.
+// The data module: the signed-in session's connection and its two lasting queries, the session
+// fields, the deployment settings and formats, and the audit log. One lives for the whole run.
 class DMDados : public QObject {
     Q_OBJECT
 
@@ -40,8 +40,6 @@ public:
 
     // Session fields.
     const QString &Servidor() const { return m_servidor; }  // database host, from servicos.ini
-    const QString &ID() const { return m_id; }              // id of the request being worked on
-    void setID(const QString &id) { m_id = id; }
     const QString &Login() const { return m_login; }  // part of the operator's address before "@"
     void setLogin(const QString &login) { m_login = login; }
     const QString &Versao() const { return m_versao; }  // the program's version
@@ -71,9 +69,10 @@ public:
     int LarguraColuna(const QString &tabela, const QString &coluna);
 
     DbConnection &ZConnectionMySQL() { return m_connection; }
-    ReadOnlyQuery &ZMySQLQueryRelatorio() { return m_relatorio; }
-    ReadOnlyQuery &ZMySQLQueryAuxiliar() { return m_auxiliar; }
+    // The pending list (its current row is the main window's current request) and the rows of
+    // the report being produced. Every other read runs on a query of its own operation.
     ReadOnlyQuery &ZMySQLQueryAutoriza() { return m_autoriza; }
+    ReadOnlyQuery &ZMySQLQueryRelatorio() { return m_relatorio; }
 
 private:
     struct Largura {
@@ -88,7 +87,6 @@ private:
     DialogService &m_dialogs;
     QString m_executableFolder;
     QString m_servidor;
-    QString m_id;
     QString m_login;
     QString m_versao;
     QStringList m_avisos;
@@ -99,6 +97,6 @@ private:
 
     DbConnection m_connection;
     ReadOnlyQuery m_relatorio{m_connection};
-    ReadOnlyQuery m_auxiliar{m_connection};
+    ReadOnlyQuery m_auxiliar{m_connection};  // the maintenance flag
     ReadOnlyQuery m_autoriza{m_connection};
 };

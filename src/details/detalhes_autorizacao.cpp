@@ -1,8 +1,8 @@
 #include "details/detalhes_autorizacao.h"
 
+#include "data/consultas.h"
 #include "data/dm_dados.h"
 #include "platform/db/read_only_query.h"
-#include "platform/db/sql_text.h"
 
 using namespace Qt::StringLiterals;
 
@@ -22,23 +22,14 @@ bool idValido(const QString &id)
 
 } // namespace
 
-DetalhesAutorizacao::DetalhesAutorizacao(DMDados &dm, QObject *parent) : QObject(parent), m_dm(dm) {}
-
-QString DetalhesAutorizacao::ConsultaDetalhes(const QString &idAutorizacao)
+DetalhesAutorizacao::DetalhesAutorizacao(DMDados &dm, QObject *parent)
+    : QObject(parent), m_dm(dm), m_consulta(dm.ZConnectionMySQL())
 {
-    return u"SELECT A.ID_centrodespesa, A.nome_empresa, A.numero_autorizacao, A.descricao_autorizacao,"
-           " A.unidade_executora, A.valor_total, A.prazo_pagamento, A.nome_contato, A.contato, A.descricao,"
-           " A.Nome, A.Sigla,  A.Descricao_centro, E.site, E.cnpj, E.inscricao_estadual, CONCAT(E.endereco, "_s
-           + Aspas(u", "_s) + u", E.numero, "_s + Aspas(u" - "_s)
-           + u",  E.bairro) AS endereco, E.cep, E.cidade, E.uf, E.telefone, E.fax FROM VW_AUTORIZACAO A"
-             " INNER JOIN VW_EMPRESA E ON A.ID_empresa = E.ID_empresa WHERE A.ID_autorizacao = "_s
-           + idAutorizacao;
 }
 
 void DetalhesAutorizacao::FormShow()
 {
-    // The panel's request, the current row of the pending list; not DMDados::ID, which the
-    // print selection may have pointed at another request.
+    // The panel's request: the current row of the pending list.
     const ReadOnlyQuery &lista = m_dm.ZMySQLQueryAutoriza();
     const QString id =
         lista.isOpen() && !lista.isEmpty() ? lista.field(u"ID_autorizacao"_s).asString() : QString();
@@ -47,11 +38,11 @@ void DetalhesAutorizacao::FormShow()
 
 void DetalhesAutorizacao::CarregaDetalhes(const QString &idAutorizacao)
 {
-    ReadOnlyQuery &auxiliar = m_dm.ZMySQLQueryAuxiliar();
+    ReadOnlyQuery &consulta = m_consulta;
     const bool achou = idValido(idAutorizacao)
-                       && m_dm.uteis().AbreConsulta(auxiliar, ConsultaDetalhes(idAutorizacao));
+                       && m_dm.uteis().AbreConsulta(consulta, Consultas::Detalhes(idAutorizacao));
     auto campo = [&](const char16_t *name) {
-        return achou ? auxiliar.field(QString::fromUtf16(name)).asString() : QString();
+        return achou ? consulta.field(QString::fromUtf16(name)).asString() : QString();
     };
 
     // Every value of the details row is read before the rates query replaces it.
@@ -79,13 +70,13 @@ void DetalhesAutorizacao::CarregaDetalhes(const QString &idAutorizacao)
     // The total of this very request: the pending list's, as the authorisation dialog takes it,
     // when the list stands on it.
     const ReadOnlyQuery &lista = m_dm.ZMySQLQueryAutoriza();
-    double valorTotal = achou ? auxiliar.field(u"valor_total"_s).asFloat() : 0.0;
+    double valorTotal = achou ? consulta.field(u"valor_total"_s).asFloat() : 0.0;
     if (lista.isOpen() && !lista.isEmpty() && lista.field(u"ID_autorizacao"_s).asString() == idAutorizacao)
         valorTotal = lista.field(u"valor_total"_s).asFloat();
 
     // Without a paying centre there are no rates to look up: the whole total is internal cost.
     const RateioTaxas rateio = idValido(idCentro)
-                                   ? PreencheValores(m_dm.uteis(), auxiliar, idCentro, valorTotal)
+                                   ? PreencheValores(m_dm.uteis(), consulta, idCentro, valorTotal)
                                    : CalculaRateio(valorTotal, {});
     d.valores = LinhasValores(rateio, m_dm.formatos());
 

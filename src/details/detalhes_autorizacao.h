@@ -1,6 +1,7 @@
 #pragma once
 
 #include "authorization/rateio_taxas.h"
+#include "platform/db/read_only_query.h"
 
 #include <QList>
 #include <QObject>
@@ -35,7 +36,7 @@ struct DadosDetalhes {
 // The details dialog's logic: reads one request with its company and computes its fee split. It
 // writes nothing and changes no session field. The request shown is the main window's current
 // request (the current row of the pending list): its data, its rates and its total always belong
-// to that one request, whatever request the print selection left in DMDados::ID.
+// to that one request.
 class DetalhesAutorizacao : public QObject {
     Q_OBJECT
 
@@ -53,13 +54,11 @@ public:
     // cost. A refused statement has been shown and reads as no row; a lost session propagates.
     void CarregaDetalhes(const QString &idAutorizacao);
 
-    // The details statement of a request.
-    static QString ConsultaDetalhes(const QString &idAutorizacao);
-
 signals:
     void dadosMudaram();
 
 private:
     DMDados &m_dm;
+    ReadOnlyQuery m_consulta;  // the details row, then the rates
     DadosDetalhes m_dados;
 };

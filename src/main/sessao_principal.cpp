@@ -1,5 +1,6 @@
 #include "main/sessao_principal.h"
 
+#include "data/consultas.h"
 #include "data/dm_dados.h"
 #include "platform/formatos.h"
 #include "data/gravacao_pedido.h"
@@ -18,7 +19,7 @@
 using namespace Qt::StringLiterals;
 
 SessaoPrincipal::SessaoPrincipal(DMDados &dm, DialogService &dialogs, QObject *parent)
-    : QObject(parent), m_dm(dm), m_dialogs(dialogs)
+    : QObject(parent), m_dm(dm), m_dialogs(dialogs), m_consulta(dm.ZConnectionMySQL())
 {
     // The panel follows the current request whatever moves it: a click, the navigator, the
     // keyboard or a reload of the list. Each move is one action: its failure is shown once.
@@ -57,8 +58,7 @@ QString SessaoPrincipal::Caption() const
 
 ListaCombo SessaoPrincipal::ListaEmails()
 {
-    const QString sql = u"SELECT contato FROM VW_OPERADORES WHERE Servico = "_s + Aspas(u"S"_s);
-    return m_dm.uteis().PreencheCombo(m_dm.Servidor(), u"zelmor"_s, sql, u"contato"_s);
+    return m_dm.uteis().PreencheCombo(m_dm.Servidor(), u"zelmor"_s, Consultas::Operadores(), u"contato"_s);
 }
 
 QString SessaoPrincipal::DataDeHoje()
@@ -152,24 +152,17 @@ void SessaoPrincipal::entra(const QString &email, const QString &senha)
 
     // A refused pending list is shown by AbreConsulta and reads as an empty one.
     DBUteis &uteis = m_dm.uteis();
-    const QString pendentes = u"SELECT * FROM zelmor.VW_AUTORIZACAO A WHERE baixa = "_s + Aspas(u"N"_s)
-                              + u" AND autoriza_chefe_centro = "_s + Aspas(u"S"_s)
-                              + u" AND autoriza_chefe_departamento = "_s + Aspas(u"S"_s) + u"ORDER BY data DESC;"_s;
-    estado.comPedidos = uteis.AbreConsulta(m_dm.ZMySQLQueryAutoriza(), pendentes);
+    estado.comPedidos = uteis.AbreConsulta(m_dm.ZMySQLQueryAutoriza(), Consultas::Pendentes());
     if (!estado.comPedidos)
         m_dialogs.information(u"Não há pedidos de Autorização de Prestação de Serviços"_s);
     estado.usuario = u"Usuário: "_s + operador;
     mudaEstado(estado);
 
     // Reads that sign-in cannot do without fail with the server's text, once.
-    ReadOnlyQuery &auxiliar = m_dm.ZMySQLQueryAuxiliar();
-    auxiliar.open(u"SELECT Numero_Ivr FROM zelmor.VW_OPERADORES WHERE contato = "_s + Aspas(operador) + u';');
-    m_numIvr = auxiliar.field(u"Numero_Ivr"_s).asString();
+    m_consulta.open(Consultas::NumeroIvr(operador));
+    m_numIvr = m_consulta.field(u"Numero_Ivr"_s).asString();
 
-    const QString impressos = u"SELECT A.ID_autorizacao, A.numero_autorizacao, DATE(A.data) AS data FROM ps_autoriza A"
-                              " WHERE A.num_notafiscal IS NOT NULL OR A.num_notafiscal <> "_s
-                              + Aspas(QString()) + u"ORDER BY data_baixa DESC"_s;
-    if (!uteis.AbreConsulta(auxiliar, impressos)) {
+    if (!uteis.AbreConsulta(m_consulta, Consultas::ComNotaFiscal())) {
         estado.impressao = false;
         mudaEstado(estado);
     }
@@ -229,7 +222,6 @@ void SessaoPrincipal::mudaEstado(const EstadoJanela &estado)
 
 void SessaoPrincipal::mostra(const RegistroPainel &registro, const QString &id)
 {
-    m_dm.setID(id);
     m_idRegistro = id;
     m_registro = registro;
     emit registroMudou();
@@ -261,7 +253,7 @@ void SessaoPrincipal::Pega_Registro(const QString &Numero)
         r.podeCancelarNota = !r.notaFiscal.isEmpty();
         mostra(r, id);
     } catch (...) {
-        // Never the previous request beside the new row: the panel is cleared with the session's id.
+        // Never the previous request beside the new row: the panel is cleared with its id.
         limpaPainel();
         throw;
     }
@@ -271,24 +263,19 @@ QString SessaoPrincipal::primeiroValor(const QString &statement, const QString &
 {
     // A refused statement has been shown by AbreConsulta; the look-up then reads as empty. A lost
     // session propagates.
-    ReadOnlyQuery &auxiliar = m_dm.ZMySQLQueryAuxiliar();
-    if (!m_dm.uteis().AbreConsulta(auxiliar, statement))
+    if (!m_dm.uteis().AbreConsulta(m_consulta, statement))
         return {};
-    return auxiliar.field(column).asString();
+    return m_consulta.field(column).asString();
 }
 
 QString SessaoPrincipal::pegaNome(qint64 ID_pessoa)
 {
-    return primeiroValor(u"SELECT P.Nome FROM oxa.oxa_pessoa P WHERE P.ID_Pessoa = "_s + QString::number(ID_pessoa)
-                             + u';',
-                         u"Nome"_s);
+    return primeiroValor(Consultas::NomePessoa(ID_pessoa), u"Nome"_s);
 }
 
 QString SessaoPrincipal::pegaEmpresa(qint64 ID_empresa)
 {
-    return primeiroValor(u"SELECT E.nome_empresa FROM ps_empresa E WHERE ID_empresa =  "_s
-                             + QString::number(ID_empresa) + u';',
-                         u"nome_empresa"_s);
+    return primeiroValor(Consultas::NomeEmpresa(ID_empresa), u"nome_empresa"_s);
 }
 
 QString SessaoPrincipal::sqlCancelaNota(const QString &idAutorizacao, const QString &notaFiscal)

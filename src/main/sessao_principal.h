@@ -1,6 +1,8 @@
 #pragma once
 
+#include "authorization/sessao_autorizacao.h"
 #include "data/db_uteis.h"
+#include "platform/db/read_only_query.h"
 
 #include <QObject>
 #include <optional>
@@ -39,7 +41,7 @@ struct RegistroPainel {
 // sign-out and exit. It holds the window's session fields (NumIvr, DomFornecido) and talks to the
 // servers; the window only renders EstadoJanela, the e-mail list and RegistroPainel. Every
 // operator action runs inside RunGuarded: its failure is shown once.
-class SessaoPrincipal : public QObject {
+class SessaoPrincipal : public QObject, public SessaoAutorizacao {
     Q_OBJECT
 
 public:
@@ -50,10 +52,10 @@ public:
     const EstadoJanela &estado() const { return m_estado; }
     const RegistroPainel &registro() const { return m_registro; }
     const ListaCombo &emails() const { return m_emails; }
-    const QString &NumIvr() const { return m_numIvr; }
+    const QString &NumIvr() const override { return m_numIvr; }
     const QString &DomFornecido() const { return m_domFornecido; }
     // The operator's identity in the audit log.
-    QString Operador() const;
+    QString Operador() const override;
 
     // The window's first show: the version check (after a hand-over to the updater it only
     // emits fechar), what is wrong with servicos.ini, then caption, the operators' addresses and
@@ -82,27 +84,26 @@ public:
     bool Autoriza(const QString &Login, const QString &DomFornecido, const QString &FSenha) const;
 
     // Shows the current row of the pending list in the panel and makes it the session's request.
-    // Every caller passes "nulo": the current row, without moving. The panel and DMDados::ID change
+    // Every caller passes "nulo": the current row, without moving. The panel and idRegistro change
     // together: when a look-up fails, both are cleared and the error propagates.
     void Pega_Registro(const QString &Numero = QStringLiteral("nulo"));
-    QString pegaNome(qint64 ID_pessoa);
+    QString pegaNome(qint64 ID_pessoa) override;
     QString pegaEmpresa(qint64 ID_empresa);
 
     // Called when someone else reloads the pending list (the authorisation dialog), also after a
     // reload that failed: a closed list empties the panel.
-    void ListaRecarregada();
+    void ListaRecarregada() override;
 
     // "Cancelar Nota": asks (No by default), then empties the invoice number of the request shown
-    // in the panel (never the one a print left in DMDados::ID) and logs it, in one transaction and
-    // only while the request is unsettled and still has the number shown; refreshes the list and
-    // shows the request again. After a refusal or a failure the list and the panel are read again.
+    // in the panel and logs it, in one transaction and only while the request is unsettled and
+    // still has the number shown; refreshes the list and shows the request again. After a refusal or a failure the list and the panel are read again.
     void PngBitBtnCancelarClick();
     static QString sqlCancelaNota(const QString &idAutorizacao, const QString &notaFiscal);
 
     // Reads the pending list again with its own statement, standing on the request when it is
     // still listed (else on the first row), and shows the current request in the panel. Returns
     // whether the request is listed. Throws; the panel is then empty.
-    bool RecarregaLista(const QString &idAutorizacao);
+    bool RecarregaLista(const QString &idAutorizacao) override;
     // The id of the request the panel shows; empty when it shows none.
     const QString &idRegistro() const { return m_idRegistro; }
 
@@ -132,5 +133,6 @@ private:
     ListaCombo m_emails;
     QString m_numIvr;
     QString m_domFornecido;
+    ReadOnlyQuery m_consulta;  // the look-ups: staff number, names, whether anything was invoiced
     bool m_entrando = false;  // sign-in shows the first request itself, at its end
 };

@@ -159,9 +159,9 @@ void FormImpressao::recusou(void (PaginaImpressao::*recusa)(const QUrl &), const
         Qt::QueuedConnection);
 }
 
-void FormImpressao::Exibe()
+void FormImpressao::Exibe(const QString &idAutorizacao)
 {
-    FormShow();
+    FormShow(idAutorizacao);
     if (!isVisible() || isMinimized()) {
         Maximiza(this);
         show();
@@ -170,10 +170,10 @@ void FormImpressao::Exibe()
     activateWindow();
 }
 
-void FormImpressao::FormShow()
+void FormImpressao::FormShow(const QString &idAutorizacao)
 {
-    RunGuarded(m_dialogs, [this] {
-        m_pagina.FormShow();
+    RunGuarded(m_dialogs, [&] {
+        m_pagina.FormShow(idAutorizacao);
         m_ui->WebBrowserAutorizacao->load(QUrl(m_pagina.estado().endereco));
     });
 }

@@ -28,9 +28,9 @@ public:
                   std::chrono::milliseconds tempoLimite = PaginaImpressao::tempoLimitePadrao);
     ~FormImpressao() override;
 
-    // Shows the page of the request in DMDados::ID: loads it and shows the window maximised, or,
-    // when the window is already shown, loads it there and brings the window to the front.
-    void Exibe();
+    // Shows the page of that request: loads it and shows the window maximised, or, when the window
+    // is already shown, loads it there and brings the window to the front.
+    void Exibe(const QString &idAutorizacao);
 
     // The print command: the print dialog, then the page to the chosen printer or PDF file.
     void Imprime();
@@ -38,7 +38,7 @@ public:
 private:
     struct Ui;
 
-    void FormShow();
+    void FormShow(const QString &idAutorizacao);
     void PngBitBtnFecharClick();
     void carregou(const QWebEngineLoadingInfo &info);
     void recusou(void (PaginaImpressao::*recusa)(const QUrl &), const QUrl &url);

@@ -45,7 +45,7 @@ FormImprimir::FormImprimir(DMDados &dm, DialogService &dialogs, FormImpressao *i
     PintaGrupo(grupo, u"GroupBoxOpcoes"_s);
 
     Ui &ui = *m_ui;
-    ReadOnlyQuery &lista = dm.ZMySQLQueryAuxiliar();
+    ReadOnlyQuery &lista = m_selecao.lista();
     ui.DBNavigatorDados = new DbNavigator(lista, grupo);
     ui.DBNavigatorDados->setObjectName(u"DBNavigatorDados"_s);
     ui.DBNavigatorDados->setFixedSize(240, 25);
@@ -108,12 +108,12 @@ void FormImprimir::FormShow()
 void FormImprimir::PngBitBtnImprimirClick()
 {
     Guarded(m_dialogs, [this] {
-        m_selecao.Imprimir();
+        const QString id = m_selecao.Imprimir();
         // Closed first (it is deleted later, from the event loop), so that the main window does not
         // take the front back from the print view when this modal dialog goes.
         close();
         if (m_impressao)
-            m_impressao->Exibe();
+            m_impressao->Exibe(id);
     });
 }
 

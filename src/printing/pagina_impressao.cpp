@@ -47,11 +47,11 @@ void PaginaImpressao::muda(const EstadoImpressao &estado)
     emit estadoMudou();
 }
 
-void PaginaImpressao::FormShow()
+void PaginaImpressao::FormShow(const QString &idAutorizacao)
 {
     EstadoImpressao e = m_estado;
-    e.endereco = EnderecoImpressao(m_dm.implantacao().webHost, m_dm.ID());
-    e.documento = u"Autorização "_s + m_dm.ID();
+    e.endereco = EnderecoImpressao(m_dm.implantacao().webHost, idAutorizacao);
+    e.documento = u"Autorização "_s + idAutorizacao;
     e.falha.clear();
     e.aviso.clear();
     e.carregando = true;

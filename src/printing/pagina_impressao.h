@@ -20,7 +20,7 @@ struct EstadoImpressao {
     bool imprimindo = false;  // a print of the page is on its way
 };
 
-// The print view's logic: the printable page of the request named by DMDados::ID (its address
+// The print view's logic: the printable page of the request it is given (its address
 // built by EnderecoImpressao from the WEB_HOST deployment setting), where the view may go from it,
 // what stands in for it when it cannot be reached or does not load in time, and one print at a
 // time. The window loads, renders and prints, and asks this class before the browser goes anywhere.
@@ -36,9 +36,9 @@ public:
 
     const EstadoImpressao &estado() const { return m_estado; }
 
-    // The page of the request in DMDados::ID is the one to show (again, when it already is); its
-    // load has the time-out from now on.
-    void FormShow();
+    // The page of that request is the one to show (again, when it already is); its load has the
+    // time-out from now on.
+    void FormShow(const QString &idAutorizacao);
 
     // Whether the view may go to url: the page being shown, on the same scheme, host, port and
     // path, for the same request (exactly one "id" item in the query, the same id). Further query

@@ -1,14 +1,16 @@
 #pragma once
 
+#include "platform/db/read_only_query.h"
+
 #include <QObject>
 #include <QString>
 
 class DMDados;
 class DialogService;
 
-// The print selection's logic: every request in the database, newest first, on the shared scratch
-// query ZMySQLQueryAuxiliar (the selection's grid and navigator are bound to it while it is open),
-// and the choice of one of them, which becomes the session's DMDados::ID for the print view.
+// The print selection's logic: every request in the database, newest first, on a query of its own
+// (the selection's grid and navigator are bound to it), and the choice of one of them, whose id
+// the print view is given.
 class SelecaoImpressao : public QObject {
     Q_OBJECT
 
@@ -20,13 +22,15 @@ public:
     // reads as an empty list; a lost session propagates.
     bool FormShow();
 
-    // The request of the list's current row becomes DMDados::ID; returns its id. Throws AppError
-    // when the list stands on no request.
-    QString Imprimir();
+    // The id of the request of the list's current row. Throws AppError when the list stands on
+    // no request.
+    QString Imprimir() const;
 
-    static QString ConsultaLista();
+    // The list the grid and the navigator show and move.
+    ReadOnlyQuery &lista() { return m_lista; }
 
 private:
     DMDados &m_dm;
     DialogService &m_dialogs;
+    ReadOnlyQuery m_lista;
 };

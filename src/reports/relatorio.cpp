@@ -1,9 +1,9 @@
 #include "reports/relatorio.h"
 
 #include "platform/datas.h"
+#include "data/consultas.h"
 #include "data/dm_dados.h"
 #include "platform/db/read_only_query.h"
-#include "platform/db/sql_text.h"
 #include "platform/dialogs.h"
 #include "platform/guard.h"
 #include "platform/report/report_engine.h"
@@ -14,24 +14,12 @@ namespace {
 
 const QString naoHaRegistros = u"Não há registros para esse mês"_s;
 
-// The text as a LIKE pattern that matches it literally: its own "%", "_" and "\" escaped.
-QString literalLike(const QString &texto)
-{
-    QString padrao;
-    padrao.reserve(texto.size());
-    for (const QChar c : texto) {
-        if (c == u'\\' || c == u'%' || c == u'_')
-            padrao += u'\\';
-        padrao += c;
-    }
-    return padrao;
-}
-
 } // namespace
 
 Relatorio::Relatorio(DMDados &dm, DialogService &dialogs, ReportEngine &motor, std::function<QDate()> hoje,
                      QObject *parent)
-    : QObject(parent), m_dm(dm), m_dialogs(dialogs), m_motor(motor), m_hoje(std::move(hoje))
+    : QObject(parent), m_dm(dm), m_dialogs(dialogs), m_motor(motor), m_hoje(std::move(hoje)),
+      m_posicao(dm.ZConnectionMySQL())
 {
     m_estado.tipo = tipoTotal;
 }
@@ -48,56 +36,11 @@ QString Relatorio::NumeroMes(const QString &nome)
     return numero > 0 ? QString::number(numero) : QString();
 }
 
-QString Relatorio::sqlMensal(const QString &mes, const QString &ano)
-{
-    return u"SELECT A.numero_autorizacao, A.valor_centro, DATE(A.Data) AS data, A.Nome, A.Sigla "
-           u"FROM zelmor.VW_AUTORIZACAO A WHERE MONTH(A.Data) = "_s
-           + mes + u" AND YEAR(A.Data) = "_s + Aspas(ano) + u" AND A.baixa = "_s + Aspas(u"S"_s) + u';';
-}
-
-QString Relatorio::sqlCentro(const QString &mes, const QString &ano, const QString &sigla)
-{
-    return u"SELECT A.numero_autorizacao, A.valor_centro, Date(A.Data) as data, A.Nome, CONCAT(A.Sigla, "_s
-           + Aspas(u" - "_s) + u", A.Descricao_centro) AS centro FROM VW_AUTORIZACAO A WHERE MONTH(A.Data) = "_s + mes
-           + u" AND YEAR(A.Data) = "_s + Aspas(ano) + u" AND A.baixa = "_s + Aspas(u"S"_s) + u" AND A.Sigla = "_s
-           + Aspas(sigla) + u';';
-}
-
-QString Relatorio::sqlUnidade(const QString &mes, const QString &ano, const QString &posicao)
-{
-    // The unit's sub-centres at any depth: their codes begin with the unit's code and a ".".
-    return u"SELECT SUM(A.valor_centro) AS total, D.Sigla, D.Descricao_centro, (SELECT CONCAT(D.Sigla, "_s
-           + Aspas(u" - "_s)
-           + u", D.Descricao_centro) AS unidade FROM zelmor.adm_centro_despesa D WHERE D.posicao = "_s + Aspas(posicao)
-           + u") AS unidade FROM zelmor.ps_autoriza A INNER JOIN zelmor.adm_centro_despesa D ON A.ID_centrodespesa = D.id "
-             u"WHERE MONTH(A.Data) = "_s
-           + mes + u" AND YEAR(A.Data)  = "_s + Aspas(ano) + u" AND A.baixa = "_s + Aspas(u"S"_s)
-           + u" AND D.posicao LIKE "_s + Aspas(literalLike(posicao) + u".%"_s) + u"GROUP BY D.Sigla ORDER BY D.Sigla;"_s;
-}
-
-QString Relatorio::sqlPosicao(const QString &sigla)
-{
-    return u"SELECT SUBSTRING_INDEX(posicao, "_s + Aspas(u"."_s)
-           + u", 1) AS posicao FROM zelmor.adm_centro_despesa D WHERE D.Sigla = "_s + Aspas(sigla) + u';';
-}
-
-QString Relatorio::sqlCentrosProdutivos()
-{
-    return u"SELECT Sigla FROM adm_centro_despesa WHERE Tipo = "_s + Aspas(u"CENTRO PRODUTIVO"_s) + u" ORDER BY Sigla;"_s;
-}
-
-QString Relatorio::sqlUnidadesConcentradoras()
-{
-    return u"SELECT Sigla FROM adm_centro_despesa WHERE posicao = SUBSTRING_INDEX(posicao, "_s + Aspas(u"."_s)
-           + u", 1)"_s;
-}
-
 QString Relatorio::pegaPosicao(const QString &sigla)
 {
-    ReadOnlyQuery &auxiliar = m_dm.ZMySQLQueryAuxiliar();
-    if (!m_dm.uteis().AbreConsulta(auxiliar, sqlPosicao(sigla)))
+    if (!m_dm.uteis().AbreConsulta(m_posicao, Consultas::PosicaoDaUnidade(sigla)))
         return {};
-    return auxiliar.field(u"posicao"_s).asString();
+    return m_posicao.field(u"posicao"_s).asString();
 }
 
 void Relatorio::FormShow()
@@ -155,7 +98,7 @@ void Relatorio::marca(bool centro)
     estado.opcoesHabilitadas = true;
     mudaEstado(estado);
     estado.opcoes = m_dm.uteis().PreencheCombo(m_dm.Servidor(), u"zelmor"_s,
-                                               centro ? sqlCentrosProdutivos() : sqlUnidadesConcentradoras(),
+                                               centro ? Consultas::CentrosProdutivos() : Consultas::UnidadesConcentradoras(),
                                                u"Sigla"_s);
     mudaEstado(estado);
 }
@@ -176,19 +119,19 @@ void Relatorio::gera()
     QDate hoje;
     if (m_estado.tipo == tipoTotal) {
         hoje = m_hoje();
-        sql = sqlMensal(NumeroMes(m_estado.mes), AnoData(hoje));
+        sql = Consultas::RelatorioMensal(NumeroMes(m_estado.mes), AnoData(hoje));
         layout = u"mensal.rav"_s;
         titulo = u"Preview - Relatório Mensal"_s;
     } else if (m_estado.tipo == tipoComOpcoes) {
         if (m_estado.centro) {
             hoje = m_hoje();
-            sql = sqlCentro(NumeroMes(m_estado.mes), AnoData(hoje), m_estado.opcoes.texto);
+            sql = Consultas::RelatorioCentro(NumeroMes(m_estado.mes), AnoData(hoje), m_estado.opcoes.texto);
             layout = u"centro.rav"_s;
             titulo = u"Preview - Relatório Mensal por Centro Produtivo"_s;
         } else if (m_estado.unidade) {
             const QString posicao = pegaPosicao(m_estado.opcoes.texto);
             hoje = m_hoje();
-            sql = sqlUnidade(NumeroMes(m_estado.mes), AnoData(hoje), posicao);
+            sql = Consultas::RelatorioUnidade(NumeroMes(m_estado.mes), AnoData(hoje), posicao);
             layout = u"unidade.rav"_s;
             titulo = u"Preview - Relatório Mensal por Unidade Concentradora"_s;
         } else {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/db_uteis.h"
+#include "platform/db/read_only_query.h"
 
 #include <QDate>
 #include <QObject>
@@ -61,15 +62,6 @@ public:
     // code before the first "."); empty when there is no such centre.
     QString pegaPosicao(const QString &sigla);
 
-    // The statements, with every text value through Aspas. month: NumeroMes of the month's name,
-    // year: decimal digits.
-    static QString sqlMensal(const QString &mes, const QString &ano);
-    static QString sqlCentro(const QString &mes, const QString &ano, const QString &sigla);
-    static QString sqlUnidade(const QString &mes, const QString &ano, const QString &posicao);
-    static QString sqlPosicao(const QString &sigla);
-    static QString sqlCentrosProdutivos();
-    static QString sqlUnidadesConcentradoras();
-
 signals:
     void estadoMudou();
     void fechar();
@@ -83,5 +75,6 @@ private:
     DialogService &m_dialogs;
     ReportEngine &m_motor;
     std::function<QDate()> m_hoje;
+    ReadOnlyQuery m_posicao;  // pegaPosicao's look-up
     EstadoRelatorio m_estado;
 };

@@ -50,7 +50,7 @@ protected:
         for (int row = 0; row < lista.rowCount(); ++row)
             if (lista.value(row, lista.columnIndex(u"ID_autorizacao"_s)).toInt() == id)
                 lista.moveTo(row);
-        ASSERT_EQ(dm.ID(), QString::number(id));
+        ASSERT_EQ(sessao.idRegistro(), QString::number(id));
     }
 
     // Makes the request the current one and opens the dialog's logic on it.
@@ -109,8 +109,9 @@ TEST_F(Autorizar, TheFeeSplitIsTheSameFiguresForEveryCentreShape)
         {"2", 0, {{u"Custo Interno"_s, dinheiro(0)}, {u"DEP (10%)"_s, dinheiro(0)}, {u"FUN (5%)"_s, dinheiro(0)},
                   {u"Valor Total"_s, dinheiro(0)}}},
     };
+    ReadOnlyQuery taxas(dm.ZConnectionMySQL());
     for (const Case &c : cases) {
-        const RateioTaxas r = PreencheValores(dm.uteis(), dm.ZMySQLQueryAuxiliar(), QString::fromLatin1(c.centro), c.total);
+        const RateioTaxas r = PreencheValores(dm.uteis(), taxas, QString::fromLatin1(c.centro), c.total);
         const QList<LinhaValores> linhas = LinhasValores(r, dm.formatos());
         ASSERT_EQ(linhas.size(), c.linhas.size()) << c.centro;
         for (qsizetype i = 0; i < linhas.size(); ++i) {
@@ -119,7 +120,7 @@ TEST_F(Autorizar, TheFeeSplitIsTheSameFiguresForEveryCentreShape)
         }
         EXPECT_DOUBLE_EQ(r.custoInterno + r.somaParcelas, c.total) << "nothing rounded while computing";
     }
-    EXPECT_THROW(PreencheValores(dm.uteis(), dm.ZMySQLQueryAuxiliar(), u"8"_s, 500), AppError) << "a rate of -100 %";
+    EXPECT_THROW(PreencheValores(dm.uteis(), taxas, u"8"_s, 500), AppError) << "a rate of -100 %";
     EXPECT_TRUE(dialogs.shown().isEmpty());
 }
 
@@ -264,7 +265,7 @@ TEST_F(Autorizar, ConfirmarSettlesAndPostsTheCentreAndEveryFeeInOneGo)
                                    u"[Movimentacao Prestacao Servico (ID: 204)]"_s,
                                    u"[Movimentacao Prestacao Servico (ID: 204)]"_s}));
     EXPECT_EQ(dm.ZMySQLQueryAutoriza().rowCount(), 4) << "reloaded without the settled request";
-    EXPECT_NE(dm.ID(), u"204"_s) << "the panel follows the reloaded list";
+    EXPECT_NE(sessao.idRegistro(), u"204"_s) << "the panel follows the reloaded list";
 }
 
 TEST_F(Autorizar, TheStatementsCarryExactNumbersAndEscapedTexts)
@@ -391,7 +392,7 @@ TEST_F(Autorizar, TheLastPendingRequestConfirmedEmptiesTheList)
     EXPECT_EQ(dialogs.texts(), (QStringList{u"Autorização realizada com sucesso"_s,
                                             u"Não há pedidos de Autorização de Prestação de Serviços"_s}));
     EXPECT_FALSE(sessao.estado().comPedidos);
-    EXPECT_EQ(dm.ID(), QString());
+    EXPECT_EQ(sessao.idRegistro(), QString());
 }
 
 TEST_F(Autorizar, CancelarNotaAsksEmptiesTheNumberOfThePanelsRequestAndLogsIt)
@@ -408,7 +409,7 @@ TEST_F(Autorizar, CancelarNotaAsksEmptiesTheNumberOfThePanelsRequestAndLogsIt)
     // Another request chosen for printing: the cancellation still acts on the panel's request.
     SelecaoImpressao selecao(dm, dialogs);
     ASSERT_TRUE(selecao.FormShow());
-    dm.ZMySQLQueryAuxiliar().first();
+    selecao.lista().first();
     ASSERT_NE(selecao.Imprimir(), u"202"_s);
     dialogs.clear();
     dialogs.answerNext(true);
@@ -418,7 +419,7 @@ TEST_F(Autorizar, CancelarNotaAsksEmptiesTheNumberOfThePanelsRequestAndLogsIt)
     EXPECT_EQ(r[0][0].toInt(), 0) << "empty text, not null";
     EXPECT_EQ(r[0][1].toString(), QString());
     EXPECT_EQ(logs(), QStringList{u"[Cancelou Nota Fiscal - Prestacao Servico (ID: 202)]"_s});
-    EXPECT_EQ(dm.ID(), u"202"_s) << "the same request shown again";
+    EXPECT_EQ(sessao.idRegistro(), u"202"_s) << "the same request shown again";
     EXPECT_EQ(sessao.registro().notaFiscal, QString());
     EXPECT_FALSE(sessao.registro().podeCancelarNota);
 

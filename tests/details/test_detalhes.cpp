@@ -55,7 +55,7 @@ protected:
         SignIn(window);
         ASSERT_TRUE(dm.ZConnectionMySQL().isOpen()) << dialogs.texts().join(u'\n').toStdString();
         dm.ZMySQLQueryAutoriza().next();  // 102, then 101
-        ASSERT_EQ(dm.ID(), u"101"_s);
+        ASSERT_EQ(dm.ZMySQLQueryAutoriza().field(u"ID_autorizacao"_s).asString(), u"101"_s);
     }
 
     // Presses "Detalhes" and waits until the dialog has loaded.
@@ -157,7 +157,7 @@ TEST_F(Detalhes, ShowTheCurrentRequestWithItsCompanyAndTwoReceivingCentres)
 
     EXPECT_EQ(db.scalar(u"SELECT COUNT(*) FROM zelmor.ps_log"_s).toInt(), 0) << "opening it writes nothing";
     EXPECT_EQ(db.scalar(u"SELECT COUNT(*) FROM zelmor.ps_log_erro"_s).toInt(), 0);
-    EXPECT_EQ(dm.ID(), u"101"_s);
+    EXPECT_EQ(dm.ZMySQLQueryAutoriza().field(u"ID_autorizacao"_s).asString(), u"101"_s);
 }
 
 TEST_F(Detalhes, ACompanyWithoutARowLeavesEveryValueEmptyAndTheWholeTotalInternal)

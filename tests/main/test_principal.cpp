@@ -111,7 +111,7 @@ TEST_F(Principal, SignInShowsTheListAndThePanelFollowsTheKeyboard)
     child<DataGrid>("DBGridAutoriza")->setFocus();
     QTest::keyClick(child<DataGrid>("DBGridAutoriza"), Qt::Key_Down);
     EXPECT_EQ(dm.ZMySQLQueryAutoriza().currentRow(), 1);
-    EXPECT_EQ(dm.ID(), u"101"_s);
+    EXPECT_EQ(dm.ZMySQLQueryAutoriza().field(u"ID_autorizacao"_s).asString(), u"101"_s);
     EXPECT_EQ(label("LabelVerNumero"), u"0101/2026"_s);
     EXPECT_EQ(label("LabelVerResponsavel"), u"João Álvares"_s);
     EXPECT_EQ(label("LabelVerValor"), dm.formatos().dinheiro(1234.5));
@@ -125,7 +125,7 @@ TEST_F(Principal, SignInShowsTheListAndThePanelFollowsTheKeyboard)
     EXPECT_EQ(controls(), withRequests);
     EXPECT_EQ(sessionId(), session);
     EXPECT_EQ(dm.ZMySQLQueryAutoriza().currentRow(), 1);
-    EXPECT_EQ(dm.ID(), u"101"_s);
+    EXPECT_EQ(dm.ZMySQLQueryAutoriza().field(u"ID_autorizacao"_s).asString(), u"101"_s);
     EXPECT_EQ(label("LabelVerNumero"), u"0101/2026"_s);
     // "Desconectar" returns to the start.
     QTest::mouseClick(button("PngBitBtnDesconectar"), Qt::LeftButton);

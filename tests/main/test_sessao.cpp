@@ -78,7 +78,7 @@ TEST_F(Sessao, SignInListsThePendingRequestsNewestFirstAndShowsTheFirst)
 
     // Request 102: unknown person, null total, an invoice number.
     const RegistroPainel &r = sessao.registro();
-    EXPECT_EQ(dm.ID(), u"102"_s);
+    EXPECT_EQ(sessao.idRegistro(), u"102"_s);
     EXPECT_EQ(r.numero, u"0102/2026"_s);
     EXPECT_EQ(r.responsavel, QString());
     EXPECT_EQ(r.contratante, u"Construtora Ipê S.A."_s);
@@ -100,7 +100,7 @@ TEST_F(Sessao, ThePanelAndTheSessionRequestFollowEveryMoveOfTheList)
 
     dm.ZMySQLQueryAutoriza().next();  // 101: a total, no invoice number
     EXPECT_EQ(refreshed.count(), 1);
-    EXPECT_EQ(dm.ID(), u"101"_s);
+    EXPECT_EQ(sessao.idRegistro(), u"101"_s);
     EXPECT_EQ(sessao.registro().numero, u"0101/2026"_s);
     EXPECT_EQ(sessao.registro().responsavel, u"João Álvares"_s);
     EXPECT_EQ(sessao.registro().tipoContato, u"Telefone"_s);
@@ -109,7 +109,7 @@ TEST_F(Sessao, ThePanelAndTheSessionRequestFollowEveryMoveOfTheList)
     EXPECT_FALSE(sessao.registro().podeCancelarNota);
 
     dm.ZMySQLQueryAutoriza().last();  // 103: an empty invoice number
-    EXPECT_EQ(dm.ID(), u"103"_s);
+    EXPECT_EQ(sessao.idRegistro(), u"103"_s);
     EXPECT_EQ(sessao.registro().responsavel, u"Maria D'Ávila \"Mariinha\""_s);
     EXPECT_EQ(sessao.registro().notaFiscal, QString());
     EXPECT_FALSE(sessao.registro().podeCancelarNota);
@@ -246,7 +246,7 @@ TEST_F(Sessao, NothingPendingSaysSoAndKeepsTheDataPanelHidden)
     EXPECT_FALSE(e.comPedidos);
     EXPECT_FALSE(e.impressao) << "no request has an invoice number to print";
     EXPECT_EQ(e.usuario, u"Usuário: "_s + ana);
-    EXPECT_EQ(dm.ID(), QString());
+    EXPECT_EQ(sessao.idRegistro(), QString());
     EXPECT_FALSE(sessao.registro().podeCancelarNota);
     EXPECT_EQ(sessao.registro().valor, dm.formatos().dinheiro(0.0));
 }
@@ -288,7 +288,7 @@ TEST_F(Sessao, ARefusedLookUpIsShownOnceAndThePanelStillNamesTheCurrentRequest)
 
     ASSERT_EQ(dialogs.texts(Kind::Plain).size(), 1);
     EXPECT_TRUE(dialogs.texts().first().startsWith(u"SELECT command denied"_s)) << dialogs.texts().first().toStdString();
-    EXPECT_EQ(dm.ID(), u"101"_s);
+    EXPECT_EQ(sessao.idRegistro(), u"101"_s);
     EXPECT_EQ(sessao.registro().numero, u"0101/2026"_s);
     EXPECT_EQ(sessao.registro().responsavel, QString());
     EXPECT_EQ(sessao.registro().contratante, u"Acme Engenharia Ltda."_s);
@@ -299,14 +299,14 @@ TEST_F(Sessao, ARowMoveAfterTheSessionWasKilledReadsOnANewOne)
     // A session that is gone reads again on a new one, without a word (a server that stops
     // answering is reported once: see the integrity tests).
     sessao.Conectar(ana, senha);
-    ASSERT_EQ(dm.ID(), u"102"_s);
+    ASSERT_EQ(sessao.idRegistro(), u"102"_s);
     ReadOnlyQuery id(dm.ZConnectionMySQL());
     id.open(u"SELECT CONNECTION_ID() AS id"_s);
     db.exec(u"KILL "_s + id.field(u"id"_s).asString());
 
     dm.ZMySQLQueryAutoriza().last();
     EXPECT_TRUE(dialogs.shown().isEmpty()) << dialogs.texts().join(u'\n').toStdString();
-    EXPECT_EQ(dm.ID(), u"103"_s);
+    EXPECT_EQ(sessao.idRegistro(), u"103"_s);
     EXPECT_EQ(sessao.registro().numero, u"0103/2026"_s);
     EXPECT_EQ(sessao.registro().contratante, u"Acme Engenharia Ltda."_s);
 }
@@ -346,7 +346,7 @@ TEST_F(Sessao, RequestsWithoutCompanyPersonOrPendingListStillShow)
     db.exec(u"UPDATE zelmor.ps_autoriza SET ID_empresa = 999999 WHERE ID_autorizacao = 101"_s);
     sessao.Conectar(ana, senha);
     dm.ZMySQLQueryAutoriza().next();
-    EXPECT_EQ(dm.ID(), u"101"_s);
+    EXPECT_EQ(sessao.idRegistro(), u"101"_s);
     EXPECT_EQ(sessao.registro().contratante, QString());
     EXPECT_EQ(sessao.registro().responsavel, u"João Álvares"_s);
     EXPECT_TRUE(dialogs.shown().isEmpty());
@@ -361,6 +361,6 @@ TEST_F(Sessao, RequestsWithoutCompanyPersonOrPendingListStillShow)
     EXPECT_EQ(dialogs.texts()[1], u"Não há pedidos de Autorização de Prestação de Serviços"_s);
     EXPECT_TRUE(sessao.estado().conectado);
     EXPECT_FALSE(sessao.estado().comPedidos);
-    EXPECT_EQ(dm.ID(), QString());
+    EXPECT_EQ(sessao.idRegistro(), QString());
     EXPECT_EQ(sessao.registro().numero, QString());
 }

@@ -3,6 +3,7 @@
 #include "http_peer.h"
 #include "main/form_principal.h"
 #include "main_window_driver.h"
+#include "platform/widgets/data_grid.h"
 #include "platform/widgets/icon_button.h"
 #include "printing/form_impressao.h"
 #include "scripted_dialogs.h"
@@ -119,8 +120,7 @@ protected:
     bool show(const QString &id)
     {
         QSignalSpy loaded(browser(), &QWebEngineView::loadFinished);
-        dm.setID(id);
-        view.Exibe();
+        view.Exibe(id);
         return loaded.wait(30000) || !loaded.isEmpty();
     }
 
@@ -272,8 +272,8 @@ protected:
         QTest::mouseClick(window.findChild<IconButton *>(u"PngBitBtnImprimir"_s), Qt::LeftButton);
         QDialog *selection = window.findChild<QDialog *>(u"FormImprimir"_s);
         ASSERT_NE(selection, nullptr);
-        ReadOnlyQuery &list = dm.ZMySQLQueryAuxiliar();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return list.statement().contains(u"ORDER BY A.data DESC"); }));
+        ReadOnlyQuery &list = selection->findChild<DataGrid *>(u"DBGridDados"_s)->query();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return list.isOpen(); }));
         for (list.first(); list.field(u"numero_autorizacao"_s).asString() != numero; list.next())
             ASSERT_FALSE(list.isLast()) << numero.toStdString();
         QSignalSpy loaded(browser(), &QWebEngineView::loadFinished);
@@ -294,7 +294,6 @@ TEST_F(ImpressaoPeloPrincipal, ImprimirShowsTheChosenPageAndTheMainWindowKeepsIt
     print(u"0057/2026"_s);
     EXPECT_TRUE(view.isVisible());
     EXPECT_TRUE(browser()->url().toString().endsWith(u"imprimir.php?id=57"_s));
-    EXPECT_EQ(dm.ID(), u"57"_s);
 
     // Not modal: the main window still works while the view is open, and another choice loads
     // into the view that is already shown.
@@ -414,8 +413,7 @@ TEST_F(ImpressaoHostil, AnythingThatLeadsAwayFromThePrintablePageIsRefusedWithAN
             web.answer(target, answer);
         downloads.clear();
         QSignalSpy loaded(browser(), &QWebEngineView::loadFinished);
-        dm.setID(QString::number(id));
-        view->Exibe();
+        view->Exibe(QString::number(id));
         if (!c.script.isEmpty()) {
             EXPECT_TRUE(loaded.wait(30000) || !loaded.isEmpty());
             EXPECT_TRUE(pageText().contains(u"Pedido %1"_s.arg(id)));
@@ -467,8 +465,7 @@ TEST_F(ImpressaoHostil, AWebServerThatNeverAnswersGivesTheUnreachableMessageAfte
 
     QElapsedTimer relogio;
     relogio.start();
-    dm.setID(u"57"_s);
-    view->Exibe();
+    view->Exibe(u"57"_s);
     const QString esperada =
         u"Não foi possível abrir a página de impressão http://127.0.0.1:%1/zelmor/prestacao/imprimir.php?id=57 (o "
         "servidor web não respondeu em 1,5 s). Verifique a conexão com o servidor web e tente novamente."_s

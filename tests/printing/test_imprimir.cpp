@@ -32,8 +32,13 @@ protected:
         SignIn(window);
         ASSERT_TRUE(dm.ZConnectionMySQL().isOpen()) << dialogs.texts().join(u'\n').toStdString();
         ASSERT_TRUE(button(&window, "PngBitBtnImprimir")->isEnabled());
-        ASSERT_EQ(dm.ID(), u"102"_s);
+        ASSERT_EQ(panelsRequest(), u"0102/2026"_s);
     }
+
+    // The request the panel shows: the session's own, which the print selection never changes.
+    QString panelsRequest() { return window.findChild<QLabel *>(u"LabelVerNumero"_s)->text(); }
+    // The selection's list, as its grid shows it.
+    static ReadOnlyQuery &list(QDialog *d) { return d->findChild<DataGrid *>(u"DBGridDados"_s)->query(); }
 
     static IconButton *button(QWidget *parent, const char *name) { return Child<IconButton>(*parent, name); }
     QDialog *selection() { return window.findChild<QDialog *>(u"FormImprimir"_s); }
@@ -47,7 +52,7 @@ protected:
         EXPECT_NE(d, nullptr);
         if (d) {
             EXPECT_TRUE(QTest::qWaitForWindowExposed(d));
-            EXPECT_TRUE(QTest::qWaitFor([this] { return dm.ZMySQLQueryAuxiliar().statement().contains(u"ORDER BY A.data DESC"); }));
+            EXPECT_TRUE(QTest::qWaitFor([d] { return list(d).isOpen(); }));
         }
         return d;
     }
@@ -79,13 +84,13 @@ TEST_F(Imprimir, ListsEveryRequestNewestFirstAndImprimirTakesTheCurrentRow)
     // Settled (0105), unapproved (0104) and pending requests together, newest first.
     EXPECT_EQ(listed(d), (QStringList{u"0104/2026 12/03/2026"_s, u"0102/2026 10/03/2026"_s, u"0101/2026 01/03/2026"_s,
                                       u"0103/2026 01/02/2026"_s, u"0105/2026 15/01/2026"_s}));
-    EXPECT_EQ(dm.ZMySQLQueryAuxiliar().currentRow(), 0);
+    EXPECT_EQ(list(d).currentRow(), 0);
 
-    // The navigator's "last" button, then "Imprimir": the settled request becomes the session's.
-    dm.ZMySQLQueryAuxiliar().last();
+    // The navigator's "last" button, then "Imprimir": the settled request is the one to print.
+    list(d).last();
+    EXPECT_EQ(list(d).field(u"ID_autorizacao"_s).asString(), u"105"_s);
     QTest::mouseClick(button(d, "PngBitBtnImprimir"), Qt::LeftButton);
     ASSERT_EVENTUALLY(selection() == nullptr);
-    EXPECT_EQ(dm.ID(), u"105"_s);
     EXPECT_TRUE(dialogs.shown().isEmpty()) << dialogs.texts().join(u'\n').toStdString();
     // The panel still shows its own request.
     EXPECT_EQ(window.findChild<QLabel *>(u"LabelVerNumero"_s)->text(), u"0102/2026"_s);
@@ -96,13 +101,13 @@ TEST_F(Imprimir, VoltarAndTheTitleBarLeaveTheSessionsRequestAlone)
     for (bool titleBar : {false, true}) {
         QDialog *d = openSelection();
         ASSERT_NE(d, nullptr);
-        dm.ZMySQLQueryAuxiliar().moveTo(3);
+        list(d).moveTo(3);
         if (titleBar)
             d->close();
         else
             QTest::mouseClick(button(d, "PngBitBtnVoltar"), Qt::LeftButton);
         ASSERT_EVENTUALLY(selection() == nullptr);
-        EXPECT_EQ(dm.ID(), u"102"_s);
+        EXPECT_EQ(panelsRequest(), u"0102/2026"_s);
     }
     EXPECT_TRUE(dialogs.shown().isEmpty());
 }
@@ -117,7 +122,7 @@ TEST_F(Imprimir, AnEmptyDatabaseSaysSoAndLeavesNoListOpen)
               QStringList{u"Não há pedidos de Autorização de Prestação de Serviços para Impressão."_s});
     EXPECT_EQ(dialogs.shown().size(), 1);
     ASSERT_EVENTUALLY(selection() == nullptr);
-    EXPECT_EQ(dm.ID(), u"102"_s);
+    EXPECT_EQ(panelsRequest(), u"0102/2026"_s);
 }
 
 TEST_F(Imprimir, DetailsAfterPrintingAnotherRequestShowThePanelsRequestOnly)
@@ -125,10 +130,9 @@ TEST_F(Imprimir, DetailsAfterPrintingAnotherRequestShowThePanelsRequestOnly)
     dm.ZMySQLQueryAutoriza().next();  // the panel: 101, total 1234.50
     QDialog *d = openSelection();
     ASSERT_NE(d, nullptr);
-    dm.ZMySQLQueryAuxiliar().last();  // 105, total 70
+    list(d).last();  // 105, total 70
     QTest::mouseClick(button(d, "PngBitBtnImprimir"), Qt::LeftButton);
     ASSERT_EVENTUALLY(selection() == nullptr);
-    ASSERT_EQ(dm.ID(), u"105"_s);
 
     QTest::mouseClick(window.findChild<IconButton *>(u"PngBitBtnDetalhes"_s), Qt::LeftButton);
     QDialog *details = window.findChild<QDialog *>(u"FormDetalhes"_s);
@@ -138,7 +142,7 @@ TEST_F(Imprimir, DetailsAfterPrintingAnotherRequestShowThePanelsRequestOnly)
     EXPECT_EQ(details->findChild<QLabel *>(u"LabelVerNumero"_s)->text(), u"0101/2026"_s);
     EXPECT_EQ(details->findChild<QLabel *>(u"LabelVerCondicoes"_s)->text(), u"30 dias"_s);
     EXPECT_EQ(grid->amount(1), dm.formatos().dinheiro(1234.5)) << "Valor Total of the same request";
-    EXPECT_EQ(dm.ID(), u"105"_s) << "the dialog changes no session field";
+    EXPECT_EQ(panelsRequest(), u"0101/2026"_s) << "the dialog changes nothing of the session";
     details->close();
     EXPECT_TRUE(dialogs.shown().isEmpty()) << dialogs.texts().join(u'\n').toStdString();
 }

@@ -32,8 +32,7 @@ protected:
 
     void mostra(const QString &id)
     {
-        dm.setID(id);
-        pagina.FormShow();
+        pagina.FormShow(id);
     }
 
     // Lets the event loop run for a while (the time-out is a timer).

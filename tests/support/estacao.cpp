@@ -20,7 +20,7 @@ bool Estacao::standOn(int id)
     for (int row = 0; row < l.rowCount(); ++row)
         if (l.value(row, l.columnIndex(u"ID_autorizacao"_s)).toInt() == id)
             l.moveTo(row);
-    return dm.ID() == QString::number(id);
+    return sessao.idRegistro() == QString::number(id);
 }
 
 bool Estacao::lista(int id)

@@ -17,6 +17,9 @@ class DataGrid : public QTableView {
 public:
     DataGrid(ReadOnlyQuery &query, QList<DatasetModel::Column> columns, QWidget *parent = nullptr);
 
+    // The query the grid shows and moves.
+    ReadOnlyQuery &query() const { return m_query; }
+
     // Gives one column's title cell a background of its own.
     void setTitleBackground(int column, const QColor &colour);
 

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QString>
+
+// Every statement the program reads with, each written once. The features open them on query
+// objects of their own; nothing here runs anything. Text values go through Aspas; ids read from
+// the database go in bare, as decimal digits.
+namespace Consultas {
+
+// The pending list: requests not yet settled that both heads approved. At sign-in newest first;
+// after an authorisation in the server's order (the grid then stands on the first row it gets).
+QString Pendentes();
+QString PendentesRecarga();
+
+// The operators' addresses (the sign-in box) and an operator's staff number.
+QString Operadores();
+QString NumeroIvr(const QString &operador);
+
+// The panel's look-ups: a person's name and a contractor's name.
+QString NomePessoa(qint64 idPessoa);
+QString NomeEmpresa(qint64 idEmpresa);
+
+// The requests that have an invoice number, last settled first (whether printing is offered at
+// sign-in), and every request, newest first (the print selection's list).
+QString ComNotaFiscal();
+QString ListaImpressao();
+
+// The authorisation dialog's boxes: revenue allocations, productive centres, the "oxa" centres
+// and the top-level units (with their position codes).
+QString Dotacoes();
+QString CentrosProdutivos();
+QString CentrosOxa();
+QString Departamentos();
+
+// The position code of a centre, and the top-level unit over a position code.
+QString PosicaoDoCentro(const QString &sigla);
+QString DepartamentoDaPosicao(const QString &posicao);
+
+// The receiving centres and rates of a paying centre, in the server's order.
+QString Taxas(const QString &idCentroPagador);
+
+// The e-mail address (contact type 6) of a person.
+QString EmailDaPessoa(qint64 idPessoa);
+
+// Everything the details dialog shows of a request.
+QString Detalhes(const QString &idAutorizacao);
+
+// The reports: the month's settled requests, those of one productive centre, and the sums of the
+// sub-centres of a top-level unit. month: 1–12 as text; year: decimal digits.
+QString RelatorioMensal(const QString &mes, const QString &ano);
+QString RelatorioCentro(const QString &mes, const QString &ano, const QString &sigla);
+QString RelatorioUnidade(const QString &mes, const QString &ano, const QString &posicao);
+// The reports dialog's options: the top-level units (names only), and the position code of the
+// top-level unit over the centre with that Sigla.
+QString UnidadesConcentradoras();
+QString PosicaoDaUnidade(const QString &sigla);
+
+} // namespace Consultas
