@@ -144,12 +144,12 @@ QString Autorizacao::idExistente(const QString &tabela, const QString &coluna, c
                                  const QString &desconhecido)
 {
     // "|" separates key values in a look-up: such a text could only match the wrong row.
-    const QString id = valor.contains(u'|')
-                           ? u"NÃO INFORMADO"_s
-                           : m_dm.uteis().BuscaCampo(m_dm.ZConnectionMySQL(), u"id"_s, tabela, coluna, valor);
-    if (id == u"NÃO INFORMADO")
+    const std::optional<QString> id =
+        valor.contains(u'|') ? std::nullopt
+                             : m_dm.uteis().BuscaCampo(m_dm.ZConnectionMySQL(), u"id"_s, tabela, coluna, valor);
+    if (!id)
         throw AppError(desconhecido.arg(valor));
-    return id;  // empty when the look-up was refused (its text has been shown)
+    return *id;
 }
 
 double Autorizacao::valorExigido(const char16_t *coluna, const QString &nome) const
@@ -174,12 +174,8 @@ void Autorizacao::confirma(const QString &numeroRecibo, const QString &centro, c
     // a rate that cannot be posted, stops here with nothing written.
     const QString idCentro = idExistente(u"adm_centro_despesa"_s, u"Sigla"_s, centro,
                                          u"O centro de despesa \"%1\" não está cadastrado; nada foi gravado."_s);
-    if (idCentro.isEmpty())
-        return;
     const QString idDotacao = idExistente(u"adm_dotacoes"_s, u"Numero"_s, dotacao,
                                           u"A dotação \"%1\" não está cadastrada; nada foi gravado."_s);
-    if (idDotacao.isEmpty())
-        return;
     const double valorTotal = valorExigido(u"valor_total", u"valor total"_s);
     const double valorCentro = valorExigido(u"valor_centro", u"valor do centro"_s);
     m_consulta.open(Consultas::Taxas(idCentro) + u';');
@@ -227,10 +223,7 @@ void Autorizacao::registraFalhas(const Lancamentos &lancamentos, const QString &
         // Rolled back by now: the error row stands alone. One that cannot be written does not
         // hide the failure the operator must hear of.
         const QString etapa = lancamentos.etapa().isEmpty() ? etapaInicial : lancamentos.etapa();
-        try {
-            m_dm.GravaLogErro(etapa, m_sessao.Operador(), e.message());
-        } catch (const AppError &) {
-        }
+        m_dm.RegistraFalha(etapa, m_sessao.Operador(), e.message());
         throw;
     }
 }

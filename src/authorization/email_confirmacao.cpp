@@ -45,12 +45,12 @@ bool EmailConfirmacao::EnviaEmail(qint64 idPessoa, const QString &idAutorizacao,
     } catch (const SmtpError &e) {
         if (e.stage() == SmtpStage::Disconnect)
             return true;  // the server had accepted the message
-        m_dm.GravaLogErro(AcoesLog::EnviouEmail + u" Prestacao Servico]"_s, m_operador, e.message());
+        m_dm.RegistraFalha(AcoesLog::EnviouEmail + u" Prestacao Servico]"_s, m_operador, e.message());
         return false;
     } catch (const ConnectionError &) {
         throw;
     } catch (const AppError &e) {
-        m_dm.GravaLogErro(AcoesLog::EnviouEmail + u" Prestacao Servico]"_s, m_operador, e.message());
+        m_dm.RegistraFalha(AcoesLog::EnviouEmail + u" Prestacao Servico]"_s, m_operador, e.message());
         return false;
     }
 }

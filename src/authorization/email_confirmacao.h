@@ -13,7 +13,7 @@ public:
     EmailConfirmacao(DMDados &dm, QString operador);
 
     // The person's e-mail address (contact of type 6), the first the server returns; empty when
-    // there is none. A refused look-up has been shown and reads as empty.
+    // there is none. A refused look-up throws.
     QString pegaContato(qint64 idPessoa);
 
     // Sends the confirmation; true when the server accepted the message (a failure to log out

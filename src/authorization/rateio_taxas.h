@@ -50,8 +50,8 @@ QString NumeroTexto(double value);
 // "Valor Total", amounts in the money format.
 QList<LinhaValores> LinhasValores(const RateioTaxas &rateio, const Formatos &formatos);
 
-// Runs the rates query for the paying centre on the given query (through AbreConsulta: a
-// refusal is shown and reads as no rates, so the internal cost is the whole total) and computes
-// the split of the total.
+// Runs the rates query for the paying centre on the given query and computes the split of the
+// total. A refused query throws: a split without the rates would call the whole total internal
+// cost.
 RateioTaxas PreencheValores(DBUteis &uteis, ReadOnlyQuery &consulta, const QString &idCentroPagador,
                             double valorTotal);

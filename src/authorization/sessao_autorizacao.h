@@ -11,7 +11,7 @@ public:
     // The operator's identity in the audit log, and the staff number the postings carry.
     virtual QString Operador() const = 0;
     virtual const QString &NumIvr() const = 0;
-    // A person's name; empty when the look-up was refused (its text has been shown).
+    // A person's name; empty when there is none. Throws.
     virtual QString pegaNome(qint64 ID_pessoa) = 0;
     // Reads the pending list again, standing on the request when it is still listed, and shows
     // it in the panel. Returns whether it is listed. Throws; the panel is then empty.

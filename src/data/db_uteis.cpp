@@ -5,7 +5,6 @@
 #include "platform/db/script_runner.h"
 #include "platform/db/sql_text.h"
 #include "platform/deployment.h"
-#include "platform/dialogs.h"
 #include "platform/errors.h"
 #include "platform/ini/ini_file.h"
 
@@ -29,57 +28,38 @@ QString ComPontoEVirgula(const QString &statement)
     return statement.contains(u';') ? statement : statement + u';';
 }
 
-bool DBUteis::ExecutaSQL(DbConnection &connection, const QString &statement)
+void DBUteis::ExecutaSQL(DbConnection &connection, const QString &statement)
 {
-    try {
-        ScriptRunner(connection).run(ComPontoEVirgula(statement));
-        return true;
-    } catch (const ConnectionError &) {
-        throw;
-    } catch (const DbError &e) {
-        m_dialogs.plain(e.message());
-        return false;
-    }
+    ScriptRunner(connection).run(ComPontoEVirgula(statement));
 }
 
 bool DBUteis::AbreConsulta(ReadOnlyQuery &query, const QString &statement)
 {
     try {
         query.open(ComPontoEVirgula(statement));
-        return !query.isEmpty();
-    } catch (const ConnectionError &) {
+    } catch (...) {
         query.close();
         throw;
-    } catch (const DbError &e) {
-        query.close();
-        m_dialogs.plain(e.message());
-        return false;
     }
+    return !query.isEmpty();
 }
 
-QString DBUteis::BuscaCampo(DbConnection &connection, const QString &column, const QString &table,
-                            const QString &keyColumns, const QString &keyValues)
+std::optional<QString> DBUteis::BuscaCampo(DbConnection &connection, const QString &column, const QString &table,
+                                           const QString &keyColumns, const QString &keyValues)
 {
-    try {
-        const QStringList columns = keyColumns.split(u'|');
-        const QStringList values = keyValues.split(u'|');
-        QString condition = QStringLiteral(" Where ");
-        for (qsizetype i = 0; i < columns.size(); ++i) {
-            if (i > 0)
-                condition += QStringLiteral(" AND ");
-            condition += columns.at(i) + QStringLiteral(" = ") + Aspas(values.value(i));
-        }
-        ReadOnlyQuery query(connection);
-        query.open(QStringLiteral("Select ") + column + QStringLiteral(" from ") + table + condition);
-        if (query.isEmpty())
-            return QStringLiteral("NÃO INFORMADO");
-        return query.field(column).asString();
-    } catch (const ConnectionError &) {
-        throw;
-    } catch (const DbError &e) {
-        m_dialogs.plain(e.message());
-        return {};
+    const QStringList columns = keyColumns.split(u'|');
+    const QStringList values = keyValues.split(u'|');
+    QString condition = QStringLiteral(" Where ");
+    for (qsizetype i = 0; i < columns.size(); ++i) {
+        if (i > 0)
+            condition += QStringLiteral(" AND ");
+        condition += columns.at(i) + QStringLiteral(" = ") + Aspas(values.value(i));
     }
+    ReadOnlyQuery query(connection);
+    query.open(QStringLiteral("Select ") + column + QStringLiteral(" from ") + table + condition);
+    if (query.isEmpty())
+        return std::nullopt;
+    return query.field(column).asString();
 }
 
 ConnectionSettings DBUteis::contaAplicativo(const QString &host, const QString &database) const

@@ -5,8 +5,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 class DbConnection;
-class DialogService;
 class ReadOnlyQuery;
 struct Deployment;
 
@@ -23,42 +24,36 @@ struct ListaCombo {
     QString texto;
 };
 
-// The statement helpers every window uses. A statement the server refuses is shown to the
-// operator (the server's own text, in a plain box) by the helper itself, which then returns its
-// failure value. A session that cannot be opened or was lost (ConnectionError) is not shown here:
-// it propagates to the guard of the operator's action, so that the action reports it once.
+// The statement helpers every feature uses. They show nothing: a statement the server refuses
+// throws DbError with the server's own text, and a session that cannot be opened or was lost
+// throws ConnectionError; either travels to the guard of the operator's action, which shows it
+// once. What they return is only ever a result, never a failure in disguise.
 class DBUteis {
 public:
-    DBUteis(DialogService &dialogs, const Deployment &deployment)
-        : m_dialogs(dialogs), m_deployment(deployment) {}
+    explicit DBUteis(const Deployment &deployment) : m_deployment(deployment) {}
 
-    // Runs one statement that changes data (";" appended when the text has none). Returns whether
-    // it ran; on a refusal the message has been shown.
-    bool ExecutaSQL(DbConnection &connection, const QString &statement);
+    // Runs one statement that changes data (";" appended when the text has none).
+    void ExecutaSQL(DbConnection &connection, const QString &statement);
 
-    // (Re)opens the query with the statement (";" appended when the text has none). True when the
-    // result has rows; false for an empty result and for a failure (message shown, query closed).
+    // (Re)opens the query with the statement (";" appended when the text has none) and stands on
+    // its first row. True when the result has rows. On a refusal the query is closed.
     bool AbreConsulta(ReadOnlyQuery &query, const QString &statement);
 
-    // One column of the first row of the table matching every key pair. Key columns and values are
-    // "|"-separated lists of the same length; values are quoted. "NÃO INFORMADO" when nothing
-    // matches; empty text after a failure (message shown).
-    QString BuscaCampo(DbConnection &connection, const QString &column, const QString &table,
-                       const QString &keyColumns, const QString &keyValues);
+    // One column of the first row of the table matching every key pair, as text; nothing when no
+    // row matches. Key columns and values are "|"-separated lists of the same length; values are
+    // quoted.
+    std::optional<QString> BuscaCampo(DbConnection &connection, const QString &column, const QString &table,
+                                      const QString &keyColumns, const QString &keyValues);
 
     // Runs the statement on a connection of its own (account "aplicativo") and returns the combo
-    // box's items and text. Errors propagate: connection failures as they come, a failed
-    // statement (already shown by AbreConsulta) as the closed query's read error.
+    // box's items and text.
     ListaCombo PreencheCombo(const QString &host, const QString &database, const QString &statement,
                              const QString &column);
 
     // Settings of a short-lived connection under the "aplicativo" account.
     ConnectionSettings contaAplicativo(const QString &host, const QString &database) const;
 
-    DialogService &dialogs() const { return m_dialogs; }
-
 private:
-    DialogService &m_dialogs;
     const Deployment &m_deployment;
 };
 

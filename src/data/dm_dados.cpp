@@ -3,6 +3,7 @@
 #include "platform/db/script_runner.h"
 #include "platform/db/sql_text.h"
 #include "platform/errors.h"
+#include "platform/log.h"
 #include "platform/ini/ini_file.h"
 #include "platform/net/local_address.h"
 #include "version.h"
@@ -114,9 +115,9 @@ QString DMDados::linhasDeLog(const QStringList &mensagens, const QString &login)
     return sql + u';';
 }
 
-bool DMDados::GravaLog(const QString &Mensagem, const QString &Login)
+void DMDados::GravaLog(const QString &Mensagem, const QString &Login)
 {
-    return m_uteis.ExecutaSQL(m_connection, linhasDeLog({Mensagem}, Login));
+    m_uteis.ExecutaSQL(m_connection, linhasDeLog({Mensagem}, Login));
 }
 
 void DMDados::InsereLog(const QStringList &mensagens, const QString &Login)
@@ -125,7 +126,7 @@ void DMDados::InsereLog(const QStringList &mensagens, const QString &Login)
         ScriptRunner(m_connection).run(linhasDeLog(mensagens, Login));
 }
 
-bool DMDados::GravaLogErro(const QString &Mensagem, const QString &Login, const QString &Erro)
+void DMDados::GravaLogErro(const QString &Mensagem, const QString &Login, const QString &Erro)
 {
     const QString ip = LocalIpAddress();
     const QString tabela = u"ps_log_erro"_s;
@@ -134,5 +135,18 @@ bool DMDados::GravaLogErro(const QString &Mensagem, const QString &Login, const 
         + Aspas(cabe(tabela, u"usuario"_s, Login)) + u',' + Aspas(cabe(tabela, u"descricao"_s, Mensagem)) + u','
         + Aspas(cabe(tabela, u"erro"_s, Erro)) + u',' + Aspas(cabe(tabela, u"aplicativo"_s, u"Desktop"_s)) + u','
         + u"NOW(), "_s + Aspas(cabe(tabela, u"ip"_s, ip)) + u");"_s;
-    return m_uteis.ExecutaSQL(m_connection, sql);
+    m_uteis.ExecutaSQL(m_connection, sql);
+}
+
+bool DMDados::RegistraFalha(const QString &Mensagem, const QString &Login, const QString &Erro) noexcept
+{
+    try {
+        GravaLogErro(Mensagem, Login, Erro);
+        return true;
+    } catch (const AppError &e) {
+        qCWarning(logDb).noquote() << "error row not written:" << Mensagem << "-" << e.message();
+    } catch (...) {
+        qCWarning(logDb).noquote() << "error row not written:" << Mensagem;
+    }
+    return false;
 }

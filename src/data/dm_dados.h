@@ -55,11 +55,14 @@ public:
     // the server's text (one message, shown by the caller's guard).
     bool Manutencao();
 
-    // Audit rows; each returns whether the row was written (a refusal has been shown). Texts
-    // longer than their columns are cut to the widths the server reports, so the row is kept.
-    // A lost session propagates as ConnectionError.
-    bool GravaLog(const QString &Mensagem, const QString &Login);
-    bool GravaLogErro(const QString &Mensagem, const QString &Login, const QString &Erro);
+    // Audit rows. Texts longer than their columns are cut to the widths the server reports, so the
+    // row is kept. A refusal throws DbError, a lost session ConnectionError.
+    void GravaLog(const QString &Mensagem, const QString &Login);
+    void GravaLogErro(const QString &Mensagem, const QString &Login, const QString &Erro);
+    // The error row of a failure the operator is about to hear of. An error row that cannot be
+    // written must not hide that failure: its own failure goes to the developer's log, and the
+    // result says whether the row was written.
+    bool RegistraFalha(const QString &Mensagem, const QString &Login, const QString &Erro) noexcept;
     // Several success rows in one statement, for a transaction: a refusal throws DbError instead of
     // being shown, so that the caller rolls back.
     void InsereLog(const QStringList &mensagens, const QString &Login);
@@ -92,7 +95,7 @@ private:
     QStringList m_avisos;
     Deployment m_deployment = Deployment::compiledDefaults();
     Formatos m_formatos;
-    DBUteis m_uteis{m_dialogs, m_deployment};
+    DBUteis m_uteis{m_deployment};
     QHash<QString, QHash<QString, Largura>> m_larguras;
 
     DbConnection m_connection;

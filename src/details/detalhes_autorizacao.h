@@ -51,7 +51,7 @@ public:
     // Loads the request with that id. Its total is the pending list's valor_total when the
     // list's current row is this request, else the request's own. Without a row for it (no such
     // request, or its company has no row) every text is empty and the whole total is internal
-    // cost. A refused statement has been shown and reads as no row; a lost session propagates.
+    // cost. A refused statement throws; the dialog then keeps what it showed.
     void CarregaDetalhes(const QString &idAutorizacao);
 
 signals:

@@ -88,6 +88,7 @@ void SessaoPrincipal::Conectar(const QString &email, const QString &senha)
         m_entrando = false;
         m_dm.ZConnectionMySQL().close();
         mudaEstado(desconectado());
+        limpaPainel();
     });
     m_entrando = false;
     if (!ok)
@@ -150,7 +151,7 @@ void SessaoPrincipal::entra(const QString &email, const QString &senha)
         return;
     }
 
-    // A refused pending list is shown by AbreConsulta and reads as an empty one.
+    // A refused read ends the sign-in here, shown once by the guard.
     DBUteis &uteis = m_dm.uteis();
     estado.comPedidos = uteis.AbreConsulta(m_dm.ZMySQLQueryAutoriza(), Consultas::Pendentes());
     if (!estado.comPedidos)
@@ -158,7 +159,6 @@ void SessaoPrincipal::entra(const QString &email, const QString &senha)
     estado.usuario = u"Usuário: "_s + operador;
     mudaEstado(estado);
 
-    // Reads that sign-in cannot do without fail with the server's text, once.
     m_consulta.open(Consultas::NumeroIvr(operador));
     m_numIvr = m_consulta.field(u"Numero_Ivr"_s).asString();
 
@@ -261,8 +261,6 @@ void SessaoPrincipal::Pega_Registro(const QString &Numero)
 
 QString SessaoPrincipal::primeiroValor(const QString &statement, const QString &column)
 {
-    // A refused statement has been shown by AbreConsulta; the look-up then reads as empty. A lost
-    // session propagates.
     if (!m_dm.uteis().AbreConsulta(m_consulta, statement))
         return {};
     return m_consulta.field(column).asString();
@@ -300,12 +298,8 @@ void SessaoPrincipal::PngBitBtnCancelarClick()
             } catch (const CommitOutcomeUnknown &) {
                 throw;  // it may have been recorded: no error row that could contradict it
             } catch (const AppError &e) {
-                // Rolled back by now (a lost session too). An error row that cannot be written
-                // does not hide the failure the operator must hear of.
-                try {
-                    m_dm.GravaLogErro(AcoesLog::Cancelou + u" Nota Fiscal - Prestacao Servico]"_s, Operador(), e.message());
-                } catch (const AppError &) {
-                }
+                // Rolled back by now (a lost session too).
+                m_dm.RegistraFalha(AcoesLog::Cancelou + u" Nota Fiscal - Prestacao Servico]"_s, Operador(), e.message());
                 throw;
             }
         },

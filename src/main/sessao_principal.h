@@ -96,7 +96,8 @@ public:
 
     // "Cancelar Nota": asks (No by default), then empties the invoice number of the request shown
     // in the panel and logs it, in one transaction and only while the request is unsettled and
-    // still has the number shown; refreshes the list and shows the request again. After a refusal or a failure the list and the panel are read again.
+    // still has the number shown; refreshes the list and shows the request again. After a refusal
+    // or a failure the list and the panel are read again.
     void PngBitBtnCancelarClick();
     static QString sqlCancelaNota(const QString &idAutorizacao, const QString &notaFiscal);
 

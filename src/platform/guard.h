@@ -10,8 +10,9 @@ class DialogService;
 // without an exception. When given, onFailure runs before the message is shown, to put the
 // state back (its own exceptions are swallowed: the first failure is the one to report).
 //
-// The house rule: the statement helpers show the server's text themselves and return false;
-// everything else throws, and the exception travels to the guard at the event boundary (a
-// button's handler, a row move, a dialog's load), so one action shows one message.
+// The house rule: a failure is an exception, and it travels to the guard at the event boundary
+// (a button's handler, a row move, a dialog's load), so one action shows one message. Results
+// are only ever results: nothing returns a failure in disguise (a false, an empty text, a
+// sentinel value) after showing it.
 bool RunGuarded(DialogService &dialogs, const std::function<void()> &action,
                 const std::function<void()> &onFailure = {});

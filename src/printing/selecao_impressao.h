@@ -18,8 +18,7 @@ public:
     SelecaoImpressao(DMDados &dm, DialogService &dialogs, QObject *parent = nullptr);
 
     // Loads the list and stands on its first row. False when there is nothing to print: the
-    // operator has been told so and the window closes. A refused statement has been shown and
-    // reads as an empty list; a lost session propagates.
+    // operator has been told so and the window closes. A refused statement throws.
     bool FormShow();
 
     // The id of the request of the list's current row. Throws AppError when the list stands on

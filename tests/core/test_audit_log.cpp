@@ -1,4 +1,5 @@
 #include "data/dm_dados.h"
+#include "platform/errors.h"
 #include "scripted_dialogs.h"
 #include "platform/db/sql_text.h"
 #include "platform/net/local_address.h"
@@ -31,7 +32,7 @@ TEST_F(AuditLog, ActionRowCarriesTheOperatorTheTagAndTheServersClock)
 {
     const QString mensagem = AcoesLog::Atualizou + u" Nota Fiscal - Prestacao Servico (ID: 42)]"_s;
     EXPECT_EQ(mensagem, u"[Atualizou Nota Fiscal - Prestacao Servico (ID: 42)]"_s);
-    ASSERT_TRUE(dm.GravaLog(mensagem, operador));
+    ASSERT_NO_THROW(dm.GravaLog(mensagem, operador));
 
     const auto rows = db.rows(
         u"SELECT descricao, usuario, aplicativo, ABS(TIMESTAMPDIFF(SECOND, data, NOW())) FROM zelmor.ps_log"_s);
@@ -46,7 +47,7 @@ TEST_F(AuditLog, ActionRowCarriesTheOperatorTheTagAndTheServersClock)
 TEST_F(AuditLog, ErrorRowAddsTheErrorTextAndTheWorkstationAddress)
 {
     const QString erro = u"Can't connect to \"smtp\" \\ 'x'; -- ç"_s;
-    ASSERT_TRUE(dm.GravaLogErro(AcoesLog::EnviouEmail + u" Prestacao Servico]"_s, operador, erro));
+    ASSERT_TRUE(dm.RegistraFalha(AcoesLog::EnviouEmail + u" Prestacao Servico]"_s, operador, erro));
     const auto rows = db.rows(u"SELECT usuario, descricao, erro, aplicativo, ip,"
                               " ABS(TIMESTAMPDIFF(SECOND, data, NOW())) FROM zelmor.ps_log_erro"_s);
     ASSERT_EQ(rows.size(), 1);
@@ -60,19 +61,22 @@ TEST_F(AuditLog, ErrorRowAddsTheErrorTextAndTheWorkstationAddress)
     EXPECT_EQ(db.scalar(u"SELECT COUNT(*) FROM zelmor.ps_log"_s).toInt(), 0);
 }
 
-TEST_F(AuditLog, ARefusedInsertIsShownReportedAndNeverThrown)
+TEST_F(AuditLog, ARefusedInsertIsThrownButAnErrorRowNeverHidesTheFailureItRecords)
 {
     // The lists account may not write the log: the server refuses the insert.
     dm.ZConnectionMySQL().configure(TestDatabase::account(u"aplicativo"_s, u"zelmor"_s));
     dm.ZConnectionMySQL().open();
+    try {
+        dm.GravaLog(AcoesLog::Cancelou + u" Nota Fiscal - Prestacao Servico (ID: 7)]"_s, operador);
+        ADD_FAILURE() << "a refused audit row must not pass for a written one";
+    } catch (const DbError &e) {
+        EXPECT_TRUE(e.message().startsWith(u"INSERT command denied to user 'aplicativo'"_s)) << e.message().toStdString();
+    }
+    EXPECT_THROW(dm.GravaLogErro(AcoesLog::Cancelou + u" Nota Fiscal - Prestacao Servico]"_s, operador, u"x"_s), DbError);
     bool written = true;
-    EXPECT_NO_THROW(written = dm.GravaLog(AcoesLog::Cancelou + u" Nota Fiscal - Prestacao Servico (ID: 7)]"_s, operador));
+    EXPECT_NO_THROW(written = dm.RegistraFalha(AcoesLog::Cancelou + u" Nota Fiscal - Prestacao Servico]"_s, operador, u"x"_s));
     EXPECT_FALSE(written);
-    EXPECT_NO_THROW(written = dm.GravaLogErro(AcoesLog::Cancelou + u" Nota Fiscal - Prestacao Servico]"_s, operador, u"x"_s));
-    EXPECT_FALSE(written);
-    const QStringList shown = dialogs.texts(ScriptedDialogs::Kind::Plain);
-    ASSERT_EQ(shown.size(), 2);
-    EXPECT_TRUE(shown[0].startsWith(u"INSERT command denied to user 'aplicativo'"_s)) << shown[0].toStdString();
+    EXPECT_TRUE(dialogs.shown().isEmpty()) << "nothing shown here: the failure being recorded is the one to show";
     EXPECT_EQ(db.scalar(u"SELECT COUNT(*) FROM zelmor.ps_log"_s).toInt(), 0);
 }
 
@@ -90,7 +94,7 @@ TEST_F(AuditLog, TextsLongerThanTheirColumnsAreCutAndTheRowIsKept)
     db.exec(u"ALTER TABLE zelmor.ps_log_erro MODIFY descricao VARCHAR(12) NULL, MODIFY erro VARCHAR(20) NULL"_s);
 
     const QString erro = u"Conexão perdida durante a operação, tente de novo mais tarde"_s;
-    const bool written = dm.GravaLogErro(u"[Cancelou Nota Fiscal - Prestacao Servico]"_s, operador, erro);
+    const bool written = dm.RegistraFalha(u"[Cancelou Nota Fiscal - Prestacao Servico]"_s, operador, erro);
     db.exec(u"ALTER TABLE zelmor.ps_log_erro MODIFY descricao "_s + descricaoAntes + u", MODIFY erro "_s + erroAntes);
 
     EXPECT_TRUE(written) << dialogs.texts().join(u'\n').toStdString();

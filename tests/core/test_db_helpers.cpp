@@ -39,7 +39,7 @@ protected:
     TestDatabase db;
     ScriptedDialogs dialogs;
     Deployment deployment = testDeployment();
-    DBUteis uteis{dialogs, deployment};
+    DBUteis uteis{deployment};
     DbConnection connection;
 
     static Deployment testDeployment()
@@ -57,21 +57,26 @@ TEST_F(DbHelpers, ExecutaSQLAppendsTheSemicolonOnlyWhenNoneIsThere)
     EXPECT_EQ(ComPontoEVirgula(u"UPDATE t SET a = 1"_s), u"UPDATE t SET a = 1;"_s);
     EXPECT_EQ(ComPontoEVirgula(u"UPDATE t SET a = \";\""_s), u"UPDATE t SET a = \";\""_s);
 
-    EXPECT_TRUE(uteis.ExecutaSQL(connection, u"INSERT INTO eco (texto) VALUES (\"sem\")"_s));
+    uteis.ExecutaSQL(connection, u"INSERT INTO eco (texto) VALUES (\"sem\")"_s);
     // Two statements in one text both run; a ";" inside a value never cuts it.
-    EXPECT_TRUE(uteis.ExecutaSQL(connection,
-                                 u"INSERT INTO eco (texto) VALUES (\"a;b\"); INSERT INTO eco (texto) VALUES ('c')"_s));
-    EXPECT_TRUE(dialogs.shown().isEmpty()) << dialogs.texts().join(u'\n').toStdString();
+    uteis.ExecutaSQL(connection, u"INSERT INTO eco (texto) VALUES (\"a;b\"); INSERT INTO eco (texto) VALUES ('c')"_s);
     EXPECT_EQ(db.rows(u"SELECT texto FROM servico_teste.eco ORDER BY id"_s),
               (QList<QVariantList>{{u"sem"_s}, {u"a;b"_s}, {u"c"_s}}));
 }
 
-TEST_F(DbHelpers, ExecutaSQLShowsTheServersRefusalAndSaysItDidNotRun)
+TEST_F(DbHelpers, ARefusalIsThrownWithTheServersTextAndShownByNobody)
 {
-    EXPECT_FALSE(uteis.ExecutaSQL(connection, u"INSERT INTO nao_existe (x) VALUES (1)"_s));
-    ASSERT_EQ(dialogs.shown().size(), 1);
-    EXPECT_EQ(dialogs.shown().first().kind, ScriptedDialogs::Kind::Plain);
-    EXPECT_EQ(dialogs.shown().first().text, u"Table 'servico_teste.nao_existe' doesn't exist"_s);
+    try {
+        uteis.ExecutaSQL(connection, u"INSERT INTO nao_existe (x) VALUES (1)"_s);
+        ADD_FAILURE() << "a refused statement must not pass for one that ran";
+    } catch (const ConnectionError &) {
+        ADD_FAILURE() << "a refusal is not a lost session";
+    } catch (const DbError &e) {
+        EXPECT_EQ(e.message(), u"Table 'servico_teste.nao_existe' doesn't exist"_s);
+    }
+    EXPECT_THROW(uteis.BuscaCampo(connection, u"texto"_s, u"eco"_s, u"coluna_errada"_s, u"1"_s), DbError)
+        << "a refused look-up is no empty text";
+    EXPECT_TRUE(dialogs.shown().isEmpty()) << "the helpers show nothing: the action's guard does, once";
 }
 
 TEST_F(DbHelpers, QuotedValuesComeBackUnchanged)
@@ -79,7 +84,7 @@ TEST_F(DbHelpers, QuotedValuesComeBackUnchanged)
     const QStringList values = {u"O\"Brien \\ ; -- x"_s, u"d'Ávila\r\n\tção"_s, u"\\\"; DROP TABLE eco; --"_s,
                                 QString(QChar(0x1A)) + u"fim"_s, QString()};
     for (const QString &v : values)
-        ASSERT_TRUE(uteis.ExecutaSQL(connection, u"INSERT INTO eco (texto) VALUES ("_s + Aspas(v) + u")"_s));
+        ASSERT_NO_THROW(uteis.ExecutaSQL(connection, u"INSERT INTO eco (texto) VALUES ("_s + Aspas(v) + u")"_s));
     ReadOnlyQuery query(connection);
     ASSERT_TRUE(uteis.AbreConsulta(query, u"SELECT texto FROM eco ORDER BY id"_s));
     ASSERT_EQ(query.rowCount(), values.size());
@@ -106,11 +111,14 @@ TEST_F(DbHelpers, AbreConsultaTellsRowsFromEmptyFromFailed)
     EXPECT_EQ(query.field(u"texto"_s).asString(), QString()) << "fields of an empty result read empty";
     EXPECT_TRUE(dialogs.shown().isEmpty());
 
-    EXPECT_FALSE(uteis.AbreConsulta(query, u"SELECT nada FROM eco"_s));
+    try {
+        uteis.AbreConsulta(query, u"SELECT nada FROM eco"_s);
+        ADD_FAILURE() << "a failed statement must not read as an empty result";
+    } catch (const DbError &e) {
+        EXPECT_TRUE(e.message().startsWith(u"Unknown column 'nada' in "_s)) << e.message().toStdString();
+    }
     EXPECT_FALSE(query.isOpen()) << "a failed statement leaves the query closed";
-    ASSERT_EQ(dialogs.texts(ScriptedDialogs::Kind::Plain).size(), 1);
-    EXPECT_TRUE(dialogs.texts().first().startsWith(u"Unknown column 'nada' in "_s)) << dialogs.texts().first().toStdString();
-    EXPECT_THROW(query.field(u"texto"_s), DbError) << "reading a closed query is an error of its own";
+    EXPECT_TRUE(dialogs.shown().isEmpty());
 }
 
 TEST_F(DbHelpers, BuscaCampoMatchesEveryKeyPair)
@@ -120,12 +128,11 @@ TEST_F(DbHelpers, BuscaCampoMatchesEveryKeyPair)
     EXPECT_EQ(uteis.BuscaCampo(connection, u"texto"_s, u"eco"_s, u"codigo"_s, u"2"_s), u"segundo"_s);
     EXPECT_EQ(uteis.BuscaCampo(connection, u"texto"_s, u"eco"_s, u"grupo|codigo"_s, u"A|1"_s), u"primeiro"_s);
     EXPECT_EQ(uteis.BuscaCampo(connection, u"texto"_s, u"eco"_s, u"grupo"_s, u"O\"B"_s), u"aspas"_s);
-    EXPECT_EQ(uteis.BuscaCampo(connection, u"texto"_s, u"eco"_s, u"grupo|codigo"_s, u"A|3"_s), u"NÃO INFORMADO"_s);
+    EXPECT_EQ(uteis.BuscaCampo(connection, u"texto"_s, u"eco"_s, u"grupo|codigo"_s, u"A|3"_s), std::nullopt)
+        << "no matching row is nothing, not a text that could be a value";
+    db.exec(u"INSERT INTO servico_teste.eco (texto, grupo, codigo) VALUES ('', 'B', '4')"_s);
+    EXPECT_EQ(uteis.BuscaCampo(connection, u"texto"_s, u"eco"_s, u"grupo"_s, u"B"_s), QString()) << "an empty value is one";
     EXPECT_TRUE(dialogs.shown().isEmpty());
-
-    EXPECT_EQ(uteis.BuscaCampo(connection, u"texto"_s, u"eco"_s, u"coluna_errada"_s, u"1"_s), QString());
-    ASSERT_EQ(dialogs.texts().size(), 1);
-    EXPECT_TRUE(dialogs.texts().first().startsWith(u"Unknown column 'coluna_errada' in "_s));
 }
 
 TEST_F(DbHelpers, PreencheComboSortsAndDropsRepeatsButKeepsTheFirstRowAsText)
@@ -150,7 +157,7 @@ TEST_F(DbHelpers, PreencheComboPassesItsErrorsOn)
 {
     EXPECT_THROW(uteis.PreencheCombo(TestDatabase::host(), u"zelmor"_s, u"SELECT nada FROM sys_configura"_s, u"nada"_s),
                  DbError);
-    EXPECT_EQ(dialogs.texts().size(), 1) << "the failed statement is shown once by AbreConsulta";
+    EXPECT_TRUE(dialogs.shown().isEmpty()) << "the caller's guard shows it, once";
 
     deployment.aplicativoSenha = u"errada"_s;
     try {
@@ -243,7 +250,7 @@ TEST_F(DbHelpers, AfterAnIdleDropAReadRunsAgainAndAWriteIsReportedOnce)
     list.open(u"SELECT 1 AS n UNION ALL SELECT 2"_s);
     const qint64 before = sessionId(connection);
     const auto idle = [&] {
-        ASSERT_TRUE(uteis.ExecutaSQL(connection, u"SET SESSION wait_timeout = 1"_s));
+        ASSERT_NO_THROW(uteis.ExecutaSQL(connection, u"SET SESSION wait_timeout = 1"_s));
         QThread::msleep(2500);
     };
 
@@ -260,7 +267,7 @@ TEST_F(DbHelpers, AfterAnIdleDropAReadRunsAgainAndAWriteIsReportedOnce)
     EXPECT_THROW(uteis.ExecutaSQL(connection, u"INSERT INTO eco (texto) VALUES ('antes')"_s), ConnectionError)
         << "a write is never run again blindly, and not shown by the helper: the action's guard reports it once";
     EXPECT_TRUE(dialogs.shown().isEmpty());
-    EXPECT_TRUE(uteis.ExecutaSQL(connection, u"INSERT INTO eco (texto) VALUES ('depois')"_s))
+    EXPECT_NO_THROW(uteis.ExecutaSQL(connection, u"INSERT INTO eco (texto) VALUES ('depois')"_s))
         << "the next statement opens a new session";
     EXPECT_EQ(db.scalar(u"SELECT GROUP_CONCAT(texto) FROM servico_teste.eco"_s).toString(), u"depois"_s)
         << "and the failed one is not re-run";

@@ -279,18 +279,24 @@ TEST_F(Sessao, SignOutAndExit)
     EXPECT_EQ(closing.count(), 2);
 }
 
-TEST_F(Sessao, ARefusedLookUpIsShownOnceAndThePanelStillNamesTheCurrentRequest)
+TEST_F(Sessao, ARefusedLookUpIsShownOnceAndLeavesNoHalfFilledPanel)
 {
     sessao.Conectar(ana, senha);
     db.exec(u"REVOKE SELECT ON oxa.oxa_pessoa FROM 'zelmor'@'%'"_s);
     dm.ZMySQLQueryAutoriza().next();  // 101
     db.exec(u"GRANT SELECT ON oxa.oxa_pessoa TO 'zelmor'@'%'"_s);
 
-    ASSERT_EQ(dialogs.texts(Kind::Plain).size(), 1);
+    ASSERT_EQ(dialogs.texts().size(), 1) << dialogs.texts().join(u'\n').toStdString();
     EXPECT_TRUE(dialogs.texts().first().startsWith(u"SELECT command denied"_s)) << dialogs.texts().first().toStdString();
-    EXPECT_EQ(sessao.idRegistro(), u"101"_s);
-    EXPECT_EQ(sessao.registro().numero, u"0101/2026"_s);
-    EXPECT_EQ(sessao.registro().responsavel, QString());
+    EXPECT_EQ(sessao.idRegistro(), QString()) << "no request beside a name that could not be read";
+    EXPECT_EQ(sessao.registro().numero, QString());
+    EXPECT_FALSE(sessao.registro().podeCancelarNota);
+
+    // The next move reads everything again.
+    dialogs.clear();
+    dm.ZMySQLQueryAutoriza().next();  // 103
+    EXPECT_TRUE(dialogs.shown().isEmpty()) << dialogs.texts().join(u'\n').toStdString();
+    EXPECT_EQ(sessao.idRegistro(), u"103"_s);
     EXPECT_EQ(sessao.registro().contratante, u"Acme Engenharia Ltda."_s);
 }
 
@@ -340,7 +346,7 @@ TEST_F(Sessao, ASignInThatFailsAtAnyStepEndsSignedOutWithOneMessage)
     EXPECT_TRUE(sessao.estado().conectado) << "and the next sign-in works";
 }
 
-TEST_F(Sessao, RequestsWithoutCompanyPersonOrPendingListStillShow)
+TEST_F(Sessao, RequestsWithoutCompanyOrPersonStillShowAndARefusedListEndsTheSignIn)
 {
     // The web system's database may hold ids that have no row.
     db.exec(u"UPDATE zelmor.ps_autoriza SET ID_empresa = 999999 WHERE ID_autorizacao = 101"_s);
@@ -352,14 +358,14 @@ TEST_F(Sessao, RequestsWithoutCompanyPersonOrPendingListStillShow)
     EXPECT_TRUE(dialogs.shown().isEmpty());
     sessao.Desconectar();
 
-    // A pending list the server refuses: its message, then "nothing pending", and an empty panel.
+    // A pending list the server refuses: its message only (not also "nothing pending"), and the
+    // sign-in ends there, with an empty panel.
     db.exec(u"REVOKE SELECT ON zelmor.VW_AUTORIZACAO FROM 'zelmor'@'%'"_s);
     sessao.Conectar(ana, senha);
     db.exec(u"GRANT SELECT ON zelmor.VW_AUTORIZACAO TO 'zelmor'@'%'"_s);
-    ASSERT_EQ(dialogs.texts().size(), 2) << dialogs.texts().join(u'\n').toStdString();
+    ASSERT_EQ(dialogs.texts().size(), 1) << dialogs.texts().join(u'\n').toStdString();
     EXPECT_TRUE(dialogs.texts()[0].startsWith(u"SELECT command denied"_s));
-    EXPECT_EQ(dialogs.texts()[1], u"Não há pedidos de Autorização de Prestação de Serviços"_s);
-    EXPECT_TRUE(sessao.estado().conectado);
+    EXPECT_FALSE(sessao.estado().conectado);
     EXPECT_FALSE(sessao.estado().comPedidos);
     EXPECT_EQ(sessao.idRegistro(), QString());
     EXPECT_EQ(sessao.registro().numero, QString());

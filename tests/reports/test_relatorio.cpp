@@ -303,16 +303,15 @@ TEST_F(Relatorios, RowsCarryTheColumnsTheirLayoutsRead)
     EXPECT_TRUE(dialogs.shown().isEmpty()) << dialogs.texts().join(u'\n').toStdString();
 }
 
-TEST_F(Relatorios, AMonthTypedInLowerCaseIsRefusedByTheServerThenHasNoRecords)
+TEST_F(Relatorios, AMonthTypedInLowerCaseIsRefusedByTheServerAndShownOnce)
 {
     escolhe(u"março"_s, u"Total"_s);
     relatorio.PngBitBtnGerarClick();
     EXPECT_TRUE(enviado().contains(u"WHERE MONTH(A.Data) =  AND YEAR(A.Data)"_s)) << enviado().toStdString();
-    ASSERT_EQ(dialogs.shown().size(), 2) << dialogs.texts().join(u'\n').toStdString();
+    ASSERT_EQ(dialogs.shown().size(), 1) << "the refusal, and not also \"no records\": "
+                                          << dialogs.texts().join(u'\n').toStdString();
     EXPECT_EQ(dialogs.shown().at(0).kind, Kind::Plain);
     EXPECT_TRUE(dialogs.shown().at(0).text.contains(u"SQL syntax"_s)) << dialogs.shown().at(0).text.toStdString();
-    EXPECT_EQ(dialogs.shown().at(1).kind, Kind::Information);
-    EXPECT_EQ(dialogs.shown().at(1).text, naoHaRegistros);
     EXPECT_FALSE(motor.chamadas.contains(u"executa"_s));
     EXPECT_EQ(fechou.count(), 0);
     EXPECT_FALSE(dm.ZMySQLQueryRelatorio().isOpen());
