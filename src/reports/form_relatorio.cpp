@@ -137,9 +137,8 @@ QGroupBox *FormRelatorio::Ui::criaGrupo(QWidget *parent)
 FormRelatorio::FormRelatorio(DMDados &dm, DialogService &dialogs, QWidget *parent)
     : QDialog(parent),
       m_dialogs(dialogs),
-      m_system(dialogs, dm.formatos()),
-      m_project(m_system, this),
-      m_relatorio(dm, dialogs, m_project),
+      m_system(dialogs, dm.formatos(), this),
+      m_relatorio(dm, dialogs, m_system),
       m_ui(std::make_unique<Ui>())
 {
     // Loaded at once when shown: the window has no message of its own to wait for.
