@@ -77,6 +77,10 @@ struct FormAutorizacao::Ui {
     IconButton *PngBitBtnVoltar = nullptr;
 
     QGroupBox *criaGrupo(QWidget *parent);
+    // The parts of the group, top to bottom (the values grid between the first two).
+    QGridLayout *criaCabecalho(QGroupBox *grupo);
+    QGridLayout *criaCampos(QGroupBox *grupo);
+    QHBoxLayout *criaBotoes(QGroupBox *grupo);
 };
 
 QGroupBox *FormAutorizacao::Ui::criaGrupo(QWidget *parent)
@@ -85,6 +89,25 @@ QGroupBox *FormAutorizacao::Ui::criaGrupo(QWidget *parent)
     PintaGrupo(grupo, u"GroupBoxDados"_s);
     grupo->setFixedSize(345, 393);
 
+    QGridLayout *cabecalho = criaCabecalho(grupo);
+    StringGridValores = new ValuesGrid(CorArmazenada(Cores::Legenda), grupo);
+    StringGridValores->setObjectName(u"StringGridValores"_s);
+    QGridLayout *campos = criaCampos(grupo);
+    QHBoxLayout *botoes = criaBotoes(grupo);
+
+    auto *layout = new QVBoxLayout(grupo);
+    layout->setContentsMargins(10, 18, 10, 10);
+    layout->addLayout(cabecalho);
+    layout->addWidget(StringGridValores, 0, Qt::AlignHCenter);
+    layout->addLayout(campos);
+    layout->addStretch(1);
+    layout->addLayout(botoes);
+    return grupo;
+}
+
+// The request's number and the person responsible for it.
+QGridLayout *FormAutorizacao::Ui::criaCabecalho(QGroupBox *grupo)
+{
     auto *cabecalho = new QGridLayout;
     cabecalho->addWidget(LegendaPintada(u"LabelNumero"_s, u"Número"_s, Cores::Legenda, grupo), 0, 0);
     LabelVerNumero = RotuloPintado(u"LabelVerNumero"_s, QString(), Cores::TextoValor, grupo);
@@ -93,10 +116,12 @@ QGroupBox *FormAutorizacao::Ui::criaGrupo(QWidget *parent)
     LabelVerResponsavel = RotuloPintado(u"LabelVerResponsavel"_s, QString(), Cores::TextoValor, grupo);
     cabecalho->addWidget(LabelVerResponsavel, 1, 1);
     cabecalho->setColumnStretch(1, 1);
+    return cabecalho;
+}
 
-    StringGridValores = new ValuesGrid(CorArmazenada(Cores::Legenda), grupo);
-    StringGridValores->setObjectName(u"StringGridValores"_s);
-
+// "Dotação" to "Número Nota Fiscal": a caption on the left, its box on the right.
+QGridLayout *FormAutorizacao::Ui::criaCampos(QGroupBox *grupo)
+{
     ComboBoxDotacao = combo(u"ComboBoxDotacao"_s, grupo);
     ComboBoxDpto = combo(u"ComboBoxDpto"_s, grupo);
     ComboBoxCentro = combo(u"ComboBoxCentro"_s, grupo);
@@ -123,7 +148,11 @@ QGroupBox *FormAutorizacao::Ui::criaGrupo(QWidget *parent)
         ++linha;
     }
     campos->setColumnStretch(0, 1);
+    return campos;
+}
 
+QHBoxLayout *FormAutorizacao::Ui::criaBotoes(QGroupBox *grupo)
+{
     PngBitBtnConfirmar = botao(u"PngBitBtnConfirmar"_s, u"Confirmar"_s, u"confirmar"_s, grupo);
     PngBitBtnAtualizar = botao(u"PngBitBtnAtualizar"_s, u"Atualizar"_s, u"atualizar"_s, grupo);
     PngBitBtnVoltar = botao(u"PngBitBtnVoltar"_s, u"Voltar"_s, u"voltar"_s, grupo);
@@ -132,15 +161,7 @@ QGroupBox *FormAutorizacao::Ui::criaGrupo(QWidget *parent)
     botoes->addWidget(PngBitBtnConfirmar);
     botoes->addWidget(PngBitBtnAtualizar);
     botoes->addWidget(PngBitBtnVoltar);
-
-    auto *layout = new QVBoxLayout(grupo);
-    layout->setContentsMargins(10, 18, 10, 10);
-    layout->addLayout(cabecalho);
-    layout->addWidget(StringGridValores, 0, Qt::AlignHCenter);
-    layout->addLayout(campos);
-    layout->addStretch(1);
-    layout->addLayout(botoes);
-    return grupo;
+    return botoes;
 }
 
 FormAutorizacao::FormAutorizacao(DMDados &dm, DialogService &dialogs, SessaoPrincipal &sessao, QWidget *parent)
