@@ -2,11 +2,11 @@
 
 #include "platform/widgets/colors.h"
 #include "platform/widgets/elided_label.h"
-#include "platform/widgets/first_show.h"
 #include "platform/widgets/handler_guard.h"
 #include "platform/widgets/icon_button.h"
 #include "platform/widgets/painted.h"
 #include "platform/widgets/values_grid.h"
+#include "platform/widgets/window_opening.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -167,15 +167,13 @@ QHBoxLayout *FormAutorizacao::Ui::criaBotoes(QGroupBox *grupo)
 FormAutorizacao::FormAutorizacao(DMDados &dm, DialogService &dialogs, SessaoPrincipal &sessao, QWidget *parent)
     : QDialog(parent), m_dialogs(dialogs), m_autorizacao(dm, dialogs, sessao), m_ui(std::make_unique<Ui>())
 {
-    new FirstShow(this, [this] { FormShow(); });
-    setObjectName(u"FormAutorizacao"_s);
-    setWindowTitle(u"Autorização"_s);
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setFont(QFont(u"Tahoma"_s, 8));
-    setModal(true);
-
-    QFrame *fora = PainelPintado(u"PanelAutorizar"_s, Cores::FundoExterno, this, QFrame::Sunken);
-    fora->setLineWidth(2);
+    QFrame *fora = PreparaJanela(this, {.nome = u"FormAutorizacao"_s,
+                                        .titulo = u"Autorização"_s,
+                                        .moldura = u"PanelAutorizar"_s,
+                                        .tamanho = {393, 432},
+                                        .carrega = [this] { FormShow(); },
+                                        .minimizar = false,
+                                        .modal = true});
     QFrame *fundo = PainelPintado(u"PanelFundo"_s, Cores::PainelInterno, fora, QFrame::Raised);
     fundo->setFixedSize(375, 415);
     auto *dentro = new QVBoxLayout(fundo);
@@ -184,11 +182,6 @@ FormAutorizacao::FormAutorizacao(DMDados &dm, DialogService &dialogs, SessaoPrin
     auto *meio = new QVBoxLayout(fora);
     meio->setContentsMargins(7, 7, 7, 7);
     meio->addWidget(fundo, 0, Qt::AlignCenter);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(fora);
-    setFixedSize(393, 432);
-    CentraNaTela(this);
 
     Ui &ui = *m_ui;
     OrdemDeTabulacao({ui.ComboBoxDotacao, ui.ComboBoxDpto, ui.ComboBoxCentro, ui.ComboBoxOxa,

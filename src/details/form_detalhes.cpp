@@ -2,11 +2,11 @@
 
 #include "platform/widgets/colors.h"
 #include "platform/widgets/elided_label.h"
-#include "platform/widgets/first_show.h"
 #include "platform/widgets/handler_guard.h"
 #include "platform/widgets/painted.h"
 #include "platform/widgets/icon_button.h"
 #include "platform/widgets/values_grid.h"
+#include "platform/widgets/window_opening.h"
 
 #include <QFrame>
 #include <QGroupBox>
@@ -218,17 +218,13 @@ void FormDetalhes::Ui::criaCondicoes(QVBoxLayout *layout, QGroupBox *grupo)
 FormDetalhes::FormDetalhes(DMDados &dm, DialogService &dialogs, QWidget *parent)
     : QDialog(parent), m_dialogs(dialogs), m_detalhes(dm), m_ui(std::make_unique<Ui>())
 {
-    new FirstShow(this, [this] { FormShow(); });
-    setObjectName(u"FormDetalhes"_s);
-    setWindowTitle(u"Detalhes Prestação de Serviços"_s);
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
-                   | Qt::WindowMinimizeButtonHint);
-    setAttribute(Qt::WA_DeleteOnClose);
-    setModal(true);
-    setFont(QFont(u"Tahoma"_s, 8));
-
-    QFrame *fundo = PainelPintado(u"PanelFundo"_s, Cores::FundoExterno, this, QFrame::Sunken);
-    fundo->setLineWidth(2);
+    QFrame *fundo = PreparaJanela(this, {.nome = u"FormDetalhes"_s,
+                                         .titulo = u"Detalhes Prestação de Serviços"_s,
+                                         .moldura = u"PanelFundo"_s,
+                                         .tamanho = {568, 638},
+                                         .carrega = [this] { FormShow(); },
+                                         .modal = true,
+                                         .apagaAoFechar = true});
     QFrame *campos = PainelPintado(u"PanelCampos"_s, Cores::PainelInterno, fundo);
     auto *camposLayout = new QVBoxLayout(campos);
     camposLayout->setContentsMargins(8, 8, 8, 8);
@@ -236,11 +232,6 @@ FormDetalhes::FormDetalhes(DMDados &dm, DialogService &dialogs, QWidget *parent)
     auto *fundoLayout = new QVBoxLayout(fundo);
     fundoLayout->setContentsMargins(8, 8, 8, 8);
     fundoLayout->addWidget(campos);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(fundo);
-    setFixedSize(568, 638);
-    CentraNaTela(this);
 
     setTabOrder(m_ui->MemoDescricaoServico, m_ui->PngBitBtnVoltar);
     connect(m_ui->PngBitBtnVoltar, &QPushButton::clicked, this, &FormDetalhes::PngBitBtnVoltarClick);
