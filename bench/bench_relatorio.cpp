@@ -99,10 +99,9 @@ int main(int argc, char *argv[])
     QTemporaryDir out;
     SilentDialogs dialogs;
     const Formatos formatos{QLocale(QLocale::Portuguese, QLocale::Brazil)};
-    ReportSystem system(dialogs, formatos);
-    system.layoutFolder = layouts;
-    system.previewTitle = u"Preview - Relatório Mensal"_s;
-    system.destination = ReportSystem::Destination::PdfFile;
+    ReportSystem system(dialogs, formatos, nullptr, layouts);
+    system.setPreviewTitle(u"Preview - Relatório Mensal"_s);
+    system.setLayoutFile(u"mensal.rav"_s);
 
     struct Figure {
         int rows = 0;
@@ -115,23 +114,24 @@ int main(int argc, char *argv[])
     std::vector<Figure> figures;
     for (const int rows : {1000, 10000, 50000}) {
         const GeneratedRows data(rows);
-        system.outputFile = out.filePath(u"mensal-%1.pdf"_s.arg(rows));
+        const QString pdf = out.filePath(u"mensal-%1.pdf"_s.arg(rows));
+        system.setPdfFile(pdf);
         // Best of three for the two small sizes (less noise), one run for the largest.
         const int runs = rows < 50000 ? 3 : 1;
         double best = 0;
         for (int run = 0; run < runs; ++run) {
             QElapsedTimer t;
             t.start();
-            system.execute(u"mensal.rav"_s, data, QDate(2026, 3, 1));
+            system.execute(data, QDate(2026, 3, 1));
             const double ms = static_cast<double>(t.nsecsElapsed()) / 1e6;
             best = run == 0 ? ms : std::min(best, ms);
         }
         Figure f;
         f.rows = rows;
-        f.pages = pdfPageCount(system.outputFile);
+        f.pages = pdfPageCount(pdf);
         f.ms = best;
         f.perThousand = best / (rows / 1000.0);
-        f.mb = static_cast<double>(QFileInfo(system.outputFile).size()) / (1024.0 * 1024.0);
+        f.mb = static_cast<double>(QFileInfo(pdf).size()) / (1024.0 * 1024.0);
         f.rssMb = static_cast<double>(peakRssKb()) / 1024.0;
         figures.push_back(f);
     }
@@ -155,7 +155,7 @@ int main(int argc, char *argv[])
         t.start();
         ReportPreview preview(ReportRenderer(ReportLayout::load(layouts, u"mensal.rav"_s), data, formatos,
                                              QDate(2026, 3, 1)),
-                              system.previewTitle, dialogs);
+                              system.previewTitle(), dialogs);
         preview.show();
         QApplication::processEvents();
         std::printf("preview of 50,000 rows (reference, no target): %d pages in %.0f ms, peak RSS %.1f MB\n",

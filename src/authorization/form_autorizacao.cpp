@@ -2,11 +2,11 @@
 
 #include "platform/widgets/colors.h"
 #include "platform/widgets/elided_label.h"
-#include "platform/widgets/first_show.h"
 #include "platform/widgets/handler_guard.h"
 #include "platform/widgets/icon_button.h"
 #include "platform/widgets/painted.h"
 #include "platform/widgets/values_grid.h"
+#include "platform/widgets/window_opening.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -77,6 +77,10 @@ struct FormAutorizacao::Ui {
     IconButton *PngBitBtnVoltar = nullptr;
 
     QGroupBox *criaGrupo(QWidget *parent);
+    // The parts of the group, top to bottom (the values grid between the first two).
+    QGridLayout *criaCabecalho(QGroupBox *grupo);
+    QGridLayout *criaCampos(QGroupBox *grupo);
+    QHBoxLayout *criaBotoes(QGroupBox *grupo);
 };
 
 QGroupBox *FormAutorizacao::Ui::criaGrupo(QWidget *parent)
@@ -85,6 +89,25 @@ QGroupBox *FormAutorizacao::Ui::criaGrupo(QWidget *parent)
     PintaGrupo(grupo, u"GroupBoxDados"_s);
     grupo->setFixedSize(345, 393);
 
+    QGridLayout *cabecalho = criaCabecalho(grupo);
+    StringGridValores = new ValuesGrid(CorArmazenada(Cores::Legenda), grupo);
+    StringGridValores->setObjectName(u"StringGridValores"_s);
+    QGridLayout *campos = criaCampos(grupo);
+    QHBoxLayout *botoes = criaBotoes(grupo);
+
+    auto *layout = new QVBoxLayout(grupo);
+    layout->setContentsMargins(10, 18, 10, 10);
+    layout->addLayout(cabecalho);
+    layout->addWidget(StringGridValores, 0, Qt::AlignHCenter);
+    layout->addLayout(campos);
+    layout->addStretch(1);
+    layout->addLayout(botoes);
+    return grupo;
+}
+
+// The request's number and the person responsible for it.
+QGridLayout *FormAutorizacao::Ui::criaCabecalho(QGroupBox *grupo)
+{
     auto *cabecalho = new QGridLayout;
     cabecalho->addWidget(LegendaPintada(u"LabelNumero"_s, u"Número"_s, Cores::Legenda, grupo), 0, 0);
     LabelVerNumero = RotuloPintado(u"LabelVerNumero"_s, QString(), Cores::TextoValor, grupo);
@@ -93,10 +116,12 @@ QGroupBox *FormAutorizacao::Ui::criaGrupo(QWidget *parent)
     LabelVerResponsavel = RotuloPintado(u"LabelVerResponsavel"_s, QString(), Cores::TextoValor, grupo);
     cabecalho->addWidget(LabelVerResponsavel, 1, 1);
     cabecalho->setColumnStretch(1, 1);
+    return cabecalho;
+}
 
-    StringGridValores = new ValuesGrid(CorArmazenada(Cores::Legenda), grupo);
-    StringGridValores->setObjectName(u"StringGridValores"_s);
-
+// "Dotação" to "Número Nota Fiscal": a caption on the left, its box on the right.
+QGridLayout *FormAutorizacao::Ui::criaCampos(QGroupBox *grupo)
+{
     ComboBoxDotacao = combo(u"ComboBoxDotacao"_s, grupo);
     ComboBoxDpto = combo(u"ComboBoxDpto"_s, grupo);
     ComboBoxCentro = combo(u"ComboBoxCentro"_s, grupo);
@@ -123,7 +148,11 @@ QGroupBox *FormAutorizacao::Ui::criaGrupo(QWidget *parent)
         ++linha;
     }
     campos->setColumnStretch(0, 1);
+    return campos;
+}
 
+QHBoxLayout *FormAutorizacao::Ui::criaBotoes(QGroupBox *grupo)
+{
     PngBitBtnConfirmar = botao(u"PngBitBtnConfirmar"_s, u"Confirmar"_s, u"confirmar"_s, grupo);
     PngBitBtnAtualizar = botao(u"PngBitBtnAtualizar"_s, u"Atualizar"_s, u"atualizar"_s, grupo);
     PngBitBtnVoltar = botao(u"PngBitBtnVoltar"_s, u"Voltar"_s, u"voltar"_s, grupo);
@@ -132,29 +161,19 @@ QGroupBox *FormAutorizacao::Ui::criaGrupo(QWidget *parent)
     botoes->addWidget(PngBitBtnConfirmar);
     botoes->addWidget(PngBitBtnAtualizar);
     botoes->addWidget(PngBitBtnVoltar);
-
-    auto *layout = new QVBoxLayout(grupo);
-    layout->setContentsMargins(10, 18, 10, 10);
-    layout->addLayout(cabecalho);
-    layout->addWidget(StringGridValores, 0, Qt::AlignHCenter);
-    layout->addLayout(campos);
-    layout->addStretch(1);
-    layout->addLayout(botoes);
-    return grupo;
+    return botoes;
 }
 
 FormAutorizacao::FormAutorizacao(DMDados &dm, DialogService &dialogs, SessaoAutorizacao &sessao, QWidget *parent)
     : QDialog(parent), m_dialogs(dialogs), m_autorizacao(dm, dialogs, sessao), m_ui(std::make_unique<Ui>())
 {
-    new FirstShow(this, [this] { FormShow(); });
-    setObjectName(u"FormAutorizacao"_s);
-    setWindowTitle(u"Autorização"_s);
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setFont(QFont(u"Tahoma"_s, 8));
-    setModal(true);
-
-    QFrame *fora = PainelPintado(u"PanelAutorizar"_s, Cores::FundoExterno, this, QFrame::Sunken);
-    fora->setLineWidth(2);
+    QFrame *fora = PreparaJanela(this, {.nome = u"FormAutorizacao"_s,
+                                        .titulo = u"Autorização"_s,
+                                        .moldura = u"PanelAutorizar"_s,
+                                        .tamanho = {393, 432},
+                                        .carrega = [this] { FormShow(); },
+                                        .minimizar = false,
+                                        .modal = true});
     QFrame *fundo = PainelPintado(u"PanelFundo"_s, Cores::PainelInterno, fora, QFrame::Raised);
     fundo->setFixedSize(375, 415);
     auto *dentro = new QVBoxLayout(fundo);
@@ -163,11 +182,6 @@ FormAutorizacao::FormAutorizacao(DMDados &dm, DialogService &dialogs, SessaoAuto
     auto *meio = new QVBoxLayout(fora);
     meio->setContentsMargins(7, 7, 7, 7);
     meio->addWidget(fundo, 0, Qt::AlignCenter);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(fora);
-    setFixedSize(393, 432);
-    CentraNaTela(this);
 
     Ui &ui = *m_ui;
     OrdemDeTabulacao({ui.ComboBoxDotacao, ui.ComboBoxDpto, ui.ComboBoxCentro, ui.ComboBoxOxa,

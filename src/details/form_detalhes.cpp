@@ -2,11 +2,11 @@
 
 #include "platform/widgets/colors.h"
 #include "platform/widgets/elided_label.h"
-#include "platform/widgets/first_show.h"
 #include "platform/widgets/handler_guard.h"
 #include "platform/widgets/painted.h"
 #include "platform/widgets/icon_button.h"
 #include "platform/widgets/values_grid.h"
+#include "platform/widgets/window_opening.h"
 
 #include <QFrame>
 #include <QGroupBox>
@@ -16,6 +16,56 @@
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
+
+namespace {
+
+// Caption widths: the company's lines, and the paying unit's and the terms' below the fee split.
+constexpr int esquerda = 120;
+constexpr int direita = 170;
+
+// One line of captions, each followed by its value; the first caption of every line has the same
+// width, so the values of a column start together.
+class Linha {
+public:
+    Linha(QVBoxLayout *layout, QWidget *grupo, int larguraLegenda)
+        : m_row(new QHBoxLayout), m_grupo(grupo), m_larguraLegenda(larguraLegenda)
+    {
+        m_row->setSpacing(0);
+        layout->addLayout(m_row);
+        layout->addSpacing(10);
+    }
+
+    // A caption and its value; the value is as wide as it is given, or takes the rest of the line.
+    QLabel *campo(const QString &captionName, const QString &caption, const QString &valueName, QLabel *&value,
+                  int larguraValor = 0)
+    {
+        QLabel *legenda = LegendaPintada(captionName, caption, Cores::Legenda, m_grupo);
+        if (m_primeiro)
+            legenda->setFixedWidth(m_larguraLegenda);
+        else
+            legenda->setContentsMargins(12, 0, 6, 0);
+        m_primeiro = false;
+        value = RotuloPintado(valueName, QString(), Cores::TextoValor, m_grupo);
+        value->setMinimumWidth(30);
+        m_row->addWidget(legenda);
+        if (larguraValor > 0) {
+            value->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+            value->setFixedWidth(larguraValor);
+            m_row->addWidget(value);
+        } else {
+            m_row->addWidget(value, 1);
+        }
+        return legenda;
+    }
+
+private:
+    QHBoxLayout *m_row;
+    QWidget *m_grupo;
+    int m_larguraLegenda;
+    bool m_primeiro = true;
+};
+
+} // namespace
 
 struct FormDetalhes::Ui {
     QLabel *LabelVerContratante = nullptr;
@@ -40,6 +90,13 @@ struct FormDetalhes::Ui {
     IconButton *PngBitBtnVoltar = nullptr;
 
     QGroupBox *criaGrupo(QWidget *parent);
+    // The blocks of the group, top to bottom.
+    void criaContratante(QVBoxLayout *layout, QGroupBox *grupo);
+    void criaContato(QVBoxLayout *layout, QGroupBox *grupo);
+    void criaDescricao(QVBoxLayout *layout, QGroupBox *grupo);
+    void criaValores(QVBoxLayout *layout, QGroupBox *grupo);
+    void criaCentro(QVBoxLayout *layout, QGroupBox *grupo);
+    void criaCondicoes(QVBoxLayout *layout, QGroupBox *grupo);
 };
 
 QGroupBox *FormDetalhes::Ui::criaGrupo(QWidget *parent)
@@ -50,81 +107,72 @@ QGroupBox *FormDetalhes::Ui::criaGrupo(QWidget *parent)
     auto *layout = new QVBoxLayout(grupo);
     layout->setContentsMargins(14, 12, 14, 10);
     layout->setSpacing(0);
+    criaContratante(layout, grupo);
+    criaContato(layout, grupo);
+    criaDescricao(layout, grupo);
+    criaValores(layout, grupo);
+    criaCentro(layout, grupo);
+    criaCondicoes(layout, grupo);
+    layout->addStretch(1);
+    return grupo;
+}
 
-    // One line of captions, each followed by its value; the first caption of every line has the
-    // same width, so the values of a column start together.
-    auto linha = [&](int larguraLegenda) {
-        auto *row = new QHBoxLayout;
-        row->setSpacing(0);
-        layout->addLayout(row);
-        layout->addSpacing(10);
-        return [row, larguraLegenda, grupo, first = true](const QString &captionName, const QString &caption,
-                                                          const QString &valueName, QLabel *&value,
-                                                          int larguraValor = 0) mutable {
-            QLabel *legenda = LegendaPintada(captionName, caption, Cores::Legenda, grupo);
-            if (first)
-                legenda->setFixedWidth(larguraLegenda);
-            else
-                legenda->setContentsMargins(12, 0, 6, 0);
-            first = false;
-            value = RotuloPintado(valueName, QString(), Cores::TextoValor, grupo);
-            value->setMinimumWidth(30);
-            row->addWidget(legenda);
-            if (larguraValor > 0) {
-                value->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
-                value->setFixedWidth(larguraValor);
-                row->addWidget(value);
-            } else {
-                row->addWidget(value, 1);
-            }
-            return legenda;
-        };
-    };
+// The company: name, number, site, address, phones and registrations.
+void FormDetalhes::Ui::criaContratante(QVBoxLayout *layout, QGroupBox *grupo)
+{
+    Linha(layout, grupo, esquerda)
+        .campo(u"Contratante"_s, u"Contratante"_s, u"LabelVerContratante"_s, LabelVerContratante);
+    {
+        Linha l(layout, grupo, esquerda);
+        l.campo(u"LabelNumero"_s, u"Número"_s, u"LabelVerNumero"_s, LabelVerNumero, 110);
+        l.campo(u"LabelSite"_s, u"Site"_s, u"LabelVerSite"_s, LabelVerSite);
+    }
+    Linha(layout, grupo, esquerda).campo(u"LabelEndereco"_s, u"Endereço"_s, u"LabelVerEndereco"_s, LabelVerEndereco);
+    {
+        Linha l(layout, grupo, esquerda);
+        l.campo(u"LabelCidade"_s, u"Cidade"_s, u"LabelVerCidade"_s, LabelVerCidade, 150);
+        l.campo(u"LabelEstado"_s, u"Estado"_s, u"LabelVerEstado"_s, LabelVerEstado, 30);
+        l.campo(u"LabelCep"_s, u"CEP"_s, u"LabelVerCep"_s, LabelVerCep);
+    }
+    {
+        Linha l(layout, grupo, esquerda);
+        l.campo(u"LabelTelefone"_s, u"Telefone"_s, u"LabelVerTelefone"_s, LabelVerTelefone, 110);
+        l.campo(u"LabelFax"_s, u"Fax"_s, u"LabelVerFax"_s, LabelVerFax);
+    }
+    {
+        Linha l(layout, grupo, esquerda);
+        l.campo(u"LabelCnpj"_s, u"CNPJ"_s, u"LabelVerCnpj"_s, LabelVerCnpj, 130);
+        l.campo(u"LabelIE"_s, u"Inscrição Estadual"_s, u"LabelVerIe"_s, LabelVerIe);
+    }
+}
 
-    const int esquerda = 120;
-    linha(esquerda)(u"Contratante"_s, u"Contratante"_s, u"LabelVerContratante"_s, LabelVerContratante);
-    {
-        auto l = linha(esquerda);
-        l(u"LabelNumero"_s, u"Número"_s, u"LabelVerNumero"_s, LabelVerNumero, 110);
-        l(u"LabelSite"_s, u"Site"_s, u"LabelVerSite"_s, LabelVerSite);
-    }
-    linha(esquerda)(u"LabelEndereco"_s, u"Endereço"_s, u"LabelVerEndereco"_s, LabelVerEndereco);
-    {
-        auto l = linha(esquerda);
-        l(u"LabelCidade"_s, u"Cidade"_s, u"LabelVerCidade"_s, LabelVerCidade, 150);
-        l(u"LabelEstado"_s, u"Estado"_s, u"LabelVerEstado"_s, LabelVerEstado, 30);
-        l(u"LabelCep"_s, u"CEP"_s, u"LabelVerCep"_s, LabelVerCep);
-    }
-    {
-        auto l = linha(esquerda);
-        l(u"LabelTelefone"_s, u"Telefone"_s, u"LabelVerTelefone"_s, LabelVerTelefone, 110);
-        l(u"LabelFax"_s, u"Fax"_s, u"LabelVerFax"_s, LabelVerFax);
-    }
-    {
-        auto l = linha(esquerda);
-        l(u"LabelCnpj"_s, u"CNPJ"_s, u"LabelVerCnpj"_s, LabelVerCnpj, 130);
-        l(u"LabelIE"_s, u"Inscrição Estadual"_s, u"LabelVerIe"_s, LabelVerIe);
-    }
-    linha(esquerda)(u"LabelContato"_s, u"Contato"_s, u"LabelVerContato"_s, LabelVerContato);
-    LabelTipoContato =
-        linha(esquerda)(u"LabelTipoContato"_s, u"E-mail"_s, u"LabelVerTipoContato"_s, LabelVerTipoContato);
+// The contact person and how to reach them (the caption names the kind of contact).
+void FormDetalhes::Ui::criaContato(QVBoxLayout *layout, QGroupBox *grupo)
+{
+    Linha(layout, grupo, esquerda).campo(u"LabelContato"_s, u"Contato"_s, u"LabelVerContato"_s, LabelVerContato);
+    LabelTipoContato = Linha(layout, grupo, esquerda)
+                           .campo(u"LabelTipoContato"_s, u"E-mail"_s, u"LabelVerTipoContato"_s, LabelVerTipoContato);
+}
 
+void FormDetalhes::Ui::criaDescricao(QVBoxLayout *layout, QGroupBox *grupo)
+{
     layout->addWidget(LegendaPintada(u"LabelDescricao"_s, u"Descrição do Serviço"_s, Cores::Legenda, grupo));
     layout->addSpacing(4);
     MemoDescricaoServico = new QPlainTextEdit(grupo);
     MemoDescricaoServico->setObjectName(u"MemoDescricaoServico"_s);
     MemoDescricaoServico->setFixedSize(490, 89);
     MemoDescricaoServico->setFont(FonteNegrito());
-    {
-        QPalette p = MemoDescricaoServico->palette();
-        p.setColor(QPalette::Base, CorArmazenada(Cores::PainelInterno));
-        p.setColor(QPalette::Text, CorArmazenada(Cores::TextoValor));
-        MemoDescricaoServico->setPalette(p);
-    }
+    QPalette p = MemoDescricaoServico->palette();
+    p.setColor(QPalette::Base, CorArmazenada(Cores::PainelInterno));
+    p.setColor(QPalette::Text, CorArmazenada(Cores::TextoValor));
+    MemoDescricaoServico->setPalette(p);
     layout->addWidget(MemoDescricaoServico, 0, Qt::AlignHCenter);
     layout->addSpacing(8);
+}
 
-    // The fee split in the right-hand two thirds, captions in white.
+// The fee split in the right-hand two thirds, captions in white.
+void FormDetalhes::Ui::criaValores(QVBoxLayout *layout, QGroupBox *grupo)
+{
     auto *grupoValores = new QGroupBox(grupo);
     grupoValores->setObjectName(u"GroupBox1"_s);
     StringGridValores = new ValuesGrid(Qt::white, grupoValores);
@@ -137,11 +185,20 @@ QGroupBox *FormDetalhes::Ui::criaGrupo(QWidget *parent)
     linhaValores->addWidget(grupoValores);
     layout->addLayout(linhaValores);
     layout->addSpacing(10);
+}
 
-    const int direita = 170;
-    linha(direita)(u"LabelUnidade"_s, u"Unidade Executora"_s, u"LabelVerUnidade"_s, LabelVerUnidade);
-    linha(direita)(u"LabelCentro"_s, u"Centro Despesa a Creditar"_s, u"LabelVerCentro"_s, LabelVerCentro);
+// The executing unit and the centre credited.
+void FormDetalhes::Ui::criaCentro(QVBoxLayout *layout, QGroupBox *grupo)
+{
+    Linha(layout, grupo, direita)
+        .campo(u"LabelUnidade"_s, u"Unidade Executora"_s, u"LabelVerUnidade"_s, LabelVerUnidade);
+    Linha(layout, grupo, direita)
+        .campo(u"LabelCentro"_s, u"Centro Despesa a Creditar"_s, u"LabelVerCentro"_s, LabelVerCentro);
+}
 
+// The payment terms, with "Voltar" at the end of their line.
+void FormDetalhes::Ui::criaCondicoes(QVBoxLayout *layout, QGroupBox *grupo)
+{
     auto *ultima = new QHBoxLayout;
     ultima->setSpacing(0);
     QLabel *condicoes = LegendaPintada(u"LabelCondicoes"_s, u"Condições de pagamento"_s, Cores::Legenda, grupo);
@@ -156,24 +213,18 @@ QGroupBox *FormDetalhes::Ui::criaGrupo(QWidget *parent)
     ultima->addSpacing(8);
     ultima->addWidget(PngBitBtnVoltar);
     layout->addLayout(ultima);
-    layout->addStretch(1);
-    return grupo;
 }
 
 FormDetalhes::FormDetalhes(DMDados &dm, DialogService &dialogs, QWidget *parent)
     : QDialog(parent), m_dialogs(dialogs), m_detalhes(dm), m_ui(std::make_unique<Ui>())
 {
-    new FirstShow(this, [this] { FormShow(); });
-    setObjectName(u"FormDetalhes"_s);
-    setWindowTitle(u"Detalhes Prestação de Serviços"_s);
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
-                   | Qt::WindowMinimizeButtonHint);
-    setAttribute(Qt::WA_DeleteOnClose);
-    setModal(true);
-    setFont(QFont(u"Tahoma"_s, 8));
-
-    QFrame *fundo = PainelPintado(u"PanelFundo"_s, Cores::FundoExterno, this, QFrame::Sunken);
-    fundo->setLineWidth(2);
+    QFrame *fundo = PreparaJanela(this, {.nome = u"FormDetalhes"_s,
+                                         .titulo = u"Detalhes Prestação de Serviços"_s,
+                                         .moldura = u"PanelFundo"_s,
+                                         .tamanho = {568, 638},
+                                         .carrega = [this] { FormShow(); },
+                                         .modal = true,
+                                         .apagaAoFechar = true});
     QFrame *campos = PainelPintado(u"PanelCampos"_s, Cores::PainelInterno, fundo);
     auto *camposLayout = new QVBoxLayout(campos);
     camposLayout->setContentsMargins(8, 8, 8, 8);
@@ -181,11 +232,6 @@ FormDetalhes::FormDetalhes(DMDados &dm, DialogService &dialogs, QWidget *parent)
     auto *fundoLayout = new QVBoxLayout(fundo);
     fundoLayout->setContentsMargins(8, 8, 8, 8);
     fundoLayout->addWidget(campos);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(fundo);
-    setFixedSize(568, 638);
-    CentraNaTela(this);
 
     setTabOrder(m_ui->MemoDescricaoServico, m_ui->PngBitBtnVoltar);
     connect(m_ui->PngBitBtnVoltar, &QPushButton::clicked, this, &FormDetalhes::PngBitBtnVoltarClick);

@@ -6,10 +6,10 @@
 #include "platform/widgets/data_grid.h"
 #include "platform/widgets/db_navigator.h"
 #include "platform/widgets/elided_label.h"
-#include "platform/widgets/first_show.h"
 #include "platform/widgets/handler_guard.h"
 #include "platform/widgets/icon_button.h"
 #include "platform/widgets/painted.h"
+#include "platform/widgets/window_opening.h"
 #include "main/painel_registro.h"
 #include "details/form_detalhes.h"
 #include "printing/form_imprimir.h"
@@ -170,24 +170,17 @@ FormPrincipal::FormPrincipal(DMDados &dm, DialogService &dialogs, FormImpressao 
     : QMainWindow(parent), m_dm(dm), m_dialogs(dialogs), m_sessao(dm, dialogs), m_ui(std::make_unique<Ui>()),
       m_impressao(impressao)
 {
-    new FirstShow(this, [this] { FormShow(); });
-    setObjectName(u"FormPrincipal"_s);
-    setWindowTitle(QString::fromUtf8(SessaoPrincipal::titulo));
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
-                   | Qt::WindowMinimizeButtonHint);
-    setFont(QFont(u"Tahoma"_s, 8));
-
-    QFrame *principal = PainelPintado(u"PanelPrincipal"_s, Cores::FundoExterno, this, QFrame::Sunken);
-    principal->setLineWidth(2);
+    QFrame *principal = PreparaJanela(this, {.nome = u"FormPrincipal"_s,
+                                             .titulo = QString::fromUtf8(SessaoPrincipal::titulo),
+                                             .moldura = u"PanelPrincipal"_s,
+                                             .tamanho = {794, 531},
+                                             .carrega = [this] { FormShow(); }});
     auto *layout = new QVBoxLayout(principal);
     layout->setContentsMargins(8, 8, 8, 8);
     layout->addWidget(m_ui->criaPainelBotoes(this));
     layout->addWidget(m_ui->criaPainelDados(m_dm.ZMySQLQueryAutoriza(), this), 0, Qt::AlignHCenter);
     layout->addStretch(1);
-    setCentralWidget(principal);
     m_ui->criaBarraDeStatus(this);
-    setFixedSize(794, 531);
-    CentraNaTela(this);
 
     Ui &ui = *m_ui;
     OrdemDeTabulacao({ui.EditSenha, ui.ComboBoxEmail, ui.PngBitBtnConectar, ui.PngBitBtnDesconectar,

@@ -3,10 +3,10 @@
 #include "platform/datas.h"
 #include "data/dm_dados.h"
 #include "platform/widgets/colors.h"
-#include "platform/widgets/first_show.h"
 #include "platform/widgets/handler_guard.h"
 #include "platform/widgets/icon_button.h"
 #include "platform/widgets/painted.h"
+#include "platform/widgets/window_opening.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -137,22 +137,18 @@ QGroupBox *FormRelatorio::Ui::criaGrupo(QWidget *parent)
 FormRelatorio::FormRelatorio(DMDados &dm, DialogService &dialogs, QWidget *parent)
     : QDialog(parent),
       m_dialogs(dialogs),
-      m_system(dialogs, dm.formatos()),
-      m_project(m_system, this),
-      m_relatorio(dm, dialogs, m_project),
+      m_system(dialogs, dm.formatos(), this),
+      m_relatorio(dm, dialogs, m_system),
       m_ui(std::make_unique<Ui>())
 {
-    // Loaded at once when shown: the window has no message of its own to wait for.
-    new FirstShow(this, [this] { FormShow(); });
-    setObjectName(u"FormRelatorio"_s);
-    setWindowTitle(u"Relatórios"_s);
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowMinimizeButtonHint
-                   | Qt::WindowCloseButtonHint);
-    setFont(QFont(u"Tahoma"_s, 8));
-    setModal(true);
-
-    QFrame *fora = PainelPintado(u"PanelPrincipal"_s, Cores::FundoExterno, this, QFrame::Sunken);
-    fora->setLineWidth(2);
+    QFrame *fora = PreparaJanela(this, {.nome = u"FormRelatorio"_s,
+                                        .titulo = u"Relatórios"_s,
+                                        .moldura = u"PanelPrincipal"_s,
+                                        .tamanho = {376, 205},
+                                        // Loaded at once when shown: the window has no message of
+                                        // its own to wait for.
+                                        .carrega = [this] { FormShow(); },
+                                        .modal = true});
     QFrame *campos = PainelPintado(u"PanelCampos"_s, Cores::PainelInterno, fora, QFrame::Raised);
     auto *dentro = new QVBoxLayout(campos);
     dentro->setContentsMargins(8, 6, 8, 8);
@@ -160,11 +156,6 @@ FormRelatorio::FormRelatorio(DMDados &dm, DialogService &dialogs, QWidget *paren
     auto *meio = new QVBoxLayout(fora);
     meio->setContentsMargins(6, 6, 6, 6);
     meio->addWidget(campos);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(fora);
-    setFixedSize(376, 205);
-    CentraNaTela(this);
 
     Ui &ui = *m_ui;
     OrdemDeTabulacao({ui.ComboBoxMes, ui.ComboBoxTipo, ui.RadioButtonUnidade, ui.RadioButtonCentro, ui.ComboBoxOpcoes,

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "platform/report/report_project.h"
 #include "platform/report/report_system.h"
 #include "reports/relatorio.h"
 
@@ -13,7 +12,7 @@ class DMDados;
 // "Relatórios": the modal dialog that chooses and produces the monthly reports. It renders what
 // Relatorio publishes and forwards the operator's choices to it; its widgets are private and carry
 // the object names of the operators' manuals ("ComboBoxMes", "RadioButtonCentro", "PngBitBtnGerar",
-// ...). It holds the report engine its reports run on (RvSystemRelatorio, RvProjectRelatorio).
+// ...). It holds the report engine its reports run on (RvSystemRelatorio).
 // Created for each opening and destroyed when it closes.
 class FormRelatorio : public QDialog {
     Q_OBJECT
@@ -23,7 +22,7 @@ public:
     ~FormRelatorio() override;
 
     Relatorio &relatorio() { return m_relatorio; }
-    // The output settings of the reports (preview title, status texts, destination).
+    // The engine the reports run on; its PDF file, when one is set, takes the place of the preview.
     ReportSystem &RvSystemRelatorio() { return m_system; }
 
 
@@ -38,7 +37,6 @@ private:
 
     DialogService &m_dialogs;
     ReportSystem m_system;
-    ReportProject m_project;
     Relatorio m_relatorio;
     std::unique_ptr<Ui> m_ui;
 };

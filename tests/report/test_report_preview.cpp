@@ -32,6 +32,31 @@ QStringList shownTexts(const QSignalSpy &spy)
 
 const QStringList generating = {u"Generating page 1"_s, u"Generating page 2"_s, u"Generating page 3"_s};
 
+// Closes the modal window that opens while it runs, and says what it was.
+class ModalCloser {
+public:
+    ModalCloser()
+    {
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            QWidget *window = QApplication::activeModalWidget();
+            if (!window || !window->isVisible())
+                return;
+            ++closed;
+            caption = window->windowTitle();
+            maximised = window->isMaximized();
+            window->close();
+        });
+        m_timer.start(10);
+    }
+
+    int closed = 0;
+    QString caption;
+    bool maximised = false;
+
+private:
+    QTimer m_timer;
+};
+
 } // namespace
 
 TEST(ReportPreview, OpensMaximisedAtFullSizeAndShowsEachPageItProduces)
@@ -90,32 +115,61 @@ TEST(ReportSystem, LoadsTheLayoutByNameAndReturnsWhenThePreviewCloses)
     folder.write(u"mensal.rav"_s, QString::fromUtf8(MonthlyLayout));
     const TableRows rows = monthlyRows(3);
     ScriptedDialogs dialogs;
-    ReportSystem system(dialogs, Brasil);
-    system.previewTitle = u"Preview - Relatório Mensal"_s;
-    system.layoutFolder = folder.path();
+    ReportSystem system(dialogs, Brasil, nullptr, folder.path());
+    system.setPreviewTitle(u"Preview - Relatório Mensal"_s);
+    system.setLayoutFile(u"mensal.rav"_s);
 
-    QString caption;
-    bool maximised = false;
-    QTimer closer;
-    QObject::connect(&closer, &QTimer::timeout, [&] {
-        QWidget *window = QApplication::activeModalWidget();
-        if (!window || !window->isVisible())
-            return;
-        caption = window->windowTitle();
-        maximised = window->isMaximized();
-        window->close();
-    });
-    closer.start(10);
-    system.execute(u"mensal.rav"_s, rows, QDate(2024, 3, 1));
-    EXPECT_EQ(caption, u"Preview - Relatório Mensal"_s);
-    EXPECT_TRUE(maximised);
+    {
+        ModalCloser closer;
+        system.execute(rows, QDate(2024, 3, 1));
+        EXPECT_EQ(closer.closed, 1);
+        EXPECT_EQ(closer.caption, u"Preview - Relatório Mensal"_s);
+        EXPECT_TRUE(closer.maximised);
+    }
+
+    // Closed, the layout is forgotten: nothing runs until one is named again.
+    system.close();
+    EXPECT_TRUE(system.layoutFile().isEmpty());
+    const auto failure = [&] {
+        try {
+            system.execute(rows, QDate(2024, 3, 1));
+        } catch (const AppError &e) {
+            return e.message();
+        }
+        return u"no error"_s;
+    };
+    EXPECT_EQ(failure(), u"Nenhum layout de relatório foi indicado."_s);
 
     // A layout that is not there: an error naming its full path, and no window.
-    try {
-        system.execute(u"centro.rav"_s, rows, QDate(2024, 3, 1));
-        ADD_FAILURE() << "no error";
-    } catch (const AppError &e) {
-        EXPECT_TRUE(e.message().contains(QDir::toNativeSeparators(QDir(folder.path()).filePath(u"centro.rav"_s))))
-            << e.what();
-    }
+    system.setLayoutFile(u"centro.rav"_s);
+    EXPECT_TRUE(failure().contains(QDir::toNativeSeparators(QDir(folder.path()).filePath(u"centro.rav"_s))))
+        << failure().toStdString();
+    EXPECT_TRUE(dialogs.shown().isEmpty());
+}
+
+// With a PDF file set, the report goes into it, page by page as in the preview, and no window waits
+// for the operator.
+TEST(ReportSystem, WithAPdfFileWritesTheReportThereWithoutAWindow)
+{
+    LayoutFolder folder;
+    folder.write(u"mensal.rav"_s, QString::fromUtf8(MonthlyLayout));
+    ScriptedDialogs dialogs;
+    ReportSystem system(dialogs, Brasil, nullptr, folder.path());
+    system.setPreviewTitle(u"Preview - Relatório Mensal"_s);
+    system.setLayoutFile(u"mensal.rav"_s);
+    const QString pdf = folder.path() + u"/saida.pdf"_s;
+    system.setPdfFile(pdf);
+
+    ModalCloser closer;
+    system.execute(monthlyRows(120), QDate(2024, 3, 1));
+    EXPECT_EQ(closer.closed, 0);
+    EXPECT_EQ(pdfPageCount(pdf), 3);
+    EXPECT_TRUE(dialogs.shown().isEmpty());
+
+    // Back to the preview.
+    system.setPdfFile({});
+    QFile::remove(pdf);
+    system.execute(monthlyRows(3), QDate(2024, 3, 1));
+    EXPECT_EQ(closer.closed, 1);
+    EXPECT_FALSE(QFile::exists(pdf));
 }

@@ -105,8 +105,7 @@ protected:
     std::unique_ptr<FormRelatorio> abre(const QString &pdf)
     {
         auto form = std::make_unique<FormRelatorio>(dm, dialogs);
-        form->RvSystemRelatorio().destination = ReportSystem::Destination::PdfFile;
-        form->RvSystemRelatorio().outputFile = pdf;
+        form->RvSystemRelatorio().setPdfFile(pdf);
         form->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(form.get()));
         return form;

@@ -6,10 +6,15 @@
 #include "platform/widgets/handler_guard.h"
 #include "platform/widgets/icon_button.h"
 #include "platform/widgets/message_box_dialogs.h"
+#include "platform/widgets/window_opening.h"
 #include "scripted_dialogs.h"
 #include "test_database.h"
 
 #include <QApplication>
+#include <QDialog>
+#include <QFrame>
+#include <QMainWindow>
+#include <QScreen>
 #include <QHeaderView>
 #include <QMessageBox>
 #include <QPushButton>
@@ -426,4 +431,64 @@ TEST(MessageBoxes, CaptionsButtonsAndAnswers)
         QApplication::restoreOverrideCursor();
     }
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+// Every window opens the same way: a dialog stays a dialog, a main window stays a window; the frame
+// fills it; the load runs once, after the first show.
+TEST(WindowOpening, SetsTheWindowUpAroundItsFrame)
+{
+    QDialog dialogo;
+    QMainWindow principal;
+    const struct {
+        const char *scene;
+        QWidget *janela;
+        bool minimizar, modal, apagaAoFechar;
+        Qt::WindowFlags tipo;
+    } cases[] = {
+        {"modal dialog without a minimise button", &dialogo, false, true, false, Qt::Dialog},
+        {"main window, destroyed when it closes", &principal, true, false, true, Qt::Window},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.scene);
+        int cargas = 0;
+        QFrame *moldura = PreparaJanela(c.janela, {.nome = u"FormTeste"_s,
+                                                   .titulo = u"Título"_s,
+                                                   .moldura = u"PanelFundo"_s,
+                                                   .tamanho = {300, 200},
+                                                   .carrega = [&] { ++cargas; },
+                                                   .minimizar = c.minimizar,
+                                                   .modal = c.modal,
+                                                   .apagaAoFechar = c.apagaAoFechar});
+        QWidget &w = *c.janela;
+        EXPECT_EQ(w.objectName(), u"FormTeste"_s);
+        EXPECT_EQ(w.windowTitle(), u"Título"_s);
+        EXPECT_EQ(w.windowType(), c.tipo);
+        for (const Qt::WindowType dica : {Qt::CustomizeWindowHint, Qt::WindowTitleHint, Qt::WindowCloseButtonHint})
+            EXPECT_TRUE(w.windowFlags().testFlag(dica)) << dica;
+        EXPECT_EQ(w.windowFlags().testFlag(Qt::WindowMinimizeButtonHint), c.minimizar);
+        EXPECT_FALSE(w.windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+        EXPECT_EQ(w.isModal(), c.modal);
+        EXPECT_EQ(w.testAttribute(Qt::WA_DeleteOnClose), c.apagaAoFechar);
+        EXPECT_EQ(w.font().family(), u"Tahoma"_s);
+        EXPECT_EQ(w.font().pointSize(), 8);
+        EXPECT_EQ(w.minimumSize(), QSize(300, 200));
+        EXPECT_EQ(w.maximumSize(), QSize(300, 200));
+        EXPECT_EQ(w.geometry().center(), QGuiApplication::primaryScreen()->availableGeometry().center());
+
+        EXPECT_EQ(moldura->objectName(), u"PanelFundo"_s);
+        EXPECT_EQ(moldura->frameShadow(), QFrame::Sunken);
+        EXPECT_EQ(moldura->lineWidth(), 2);
+        EXPECT_EQ(moldura->palette().color(QPalette::Window), CorArmazenada(Cores::FundoExterno));
+
+        EXPECT_EQ(cargas, 0) << "not before it is shown";
+        w.show();
+        EXPECT_EQ(moldura->geometry(), w.rect()) << "the frame fills the window";
+        QApplication::processEvents();
+        w.hide();
+        w.show();
+        QApplication::processEvents();
+        EXPECT_EQ(cargas, 1);
+        w.setAttribute(Qt::WA_DeleteOnClose, false);  // they live on the stack
+        w.hide();
+    }
 }

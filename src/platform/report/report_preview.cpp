@@ -21,14 +21,20 @@
 
 using namespace Qt::StringLiterals;
 
+namespace {
+
+// The status window's texts; "%p" stands for the page number.
+const QString generatingText = u"Generating page %p"_s;
+const QString printingText = u"Printing page %p"_s;
+
+} // namespace
+
 ReportPreview::ReportPreview(ReportRenderer renderer, const QString &caption, DialogService &dialogs, QWidget *parent)
     : QDialog(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint
                           | Qt::WindowCloseButtonHint),
       m_renderer(std::move(renderer)),
       m_dialogs(dialogs),
-      m_printer(std::make_unique<QPrinter>(QPrinter::HighResolution)),
-      m_generating(u"Generating page %p"_s),
-      m_printing(u"Printing page %p"_s)
+      m_printer(std::make_unique<QPrinter>(QPrinter::HighResolution))
 {
     setObjectName(u"ReportPreview"_s);
     setWindowTitle(caption);
@@ -83,15 +89,9 @@ ReportPreview::ReportPreview(ReportRenderer renderer, const QString &caption, Di
 
 ReportPreview::~ReportPreview() = default;
 
-void ReportPreview::setStatusTexts(const QString &generating, const QString &printing)
-{
-    m_generating = generating;
-    m_printing = printing;
-}
-
 int ReportPreview::exec()
 {
-    m_status->begin(m_generating, /*showNow=*/true);
+    m_status->begin(generatingText, /*showNow=*/true);
     int result = 0;
     {
         // The operator works in the preview: no busy cursor of the handler that opened it.
@@ -104,9 +104,11 @@ int ReportPreview::exec()
 
 void ReportPreview::generate(QPrinter *printer)
 {
-    // Called by the preview widget whenever it needs the pages: no exception may leave here.
+    // Called from inside the preview widget's paint request, each time it lays the pages out (the
+    // first time when it is shown). No exception may pass through Qt there: the renderer's errors,
+    // all of them AppErrors, are shown here instead.
     if (!m_status->isActive())
-        m_status->begin(m_generating);
+        m_status->begin(generatingText);
     try {
         m_pageCount = m_renderer.render(*printer, m_status);
     } catch (const AppError &e) {
@@ -124,7 +126,7 @@ void ReportPreview::showPageNumber()
 
 void ReportPreview::print(QPrinter &printer)
 {
-    m_status->begin(m_printing, /*showNow=*/true);
+    m_status->begin(printingText, /*showNow=*/true);
     try {
         m_renderer.render(printer, m_status);
     } catch (...) {
@@ -169,7 +171,7 @@ void ReportPreview::savePdf(const QString &path)
         writer.setCreator(windowTitle());
         writer.setResolution(600);
         m_renderer.layout().applyTo(writer);
-        m_status->begin(m_generating, /*showNow=*/true);
+        m_status->begin(generatingText, /*showNow=*/true);
         try {
             m_renderer.render(writer, m_status);
         } catch (...) {

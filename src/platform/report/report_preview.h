@@ -22,8 +22,6 @@ public:
     ReportPreview(ReportRenderer renderer, const QString &caption, DialogService &dialogs, QWidget *parent = nullptr);
     ~ReportPreview() override;
 
-    void setStatusTexts(const QString &generating, const QString &printing);
-
     // Shows the status window before the first pages are produced, then runs the dialog.
     int exec() override;
 
@@ -48,7 +46,5 @@ private:
     QPrintPreviewWidget *m_preview;
     ReportStatusWindow *m_status;
     QLabel *m_pageLabel;
-    QString m_generating;
-    QString m_printing;
     int m_pageCount = 0;
 };

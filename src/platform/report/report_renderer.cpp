@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -124,154 +125,244 @@ ReportRenderer::ReportRenderer(const ReportLayout &layout, const ReportRows &row
         m_period = u"%1 de %2"_s.arg(NomeMes(period), AnoData(period));
 }
 
-int ReportRenderer::render(QPagedPaintDevice &device, ReportObserver *observer) const
-{
-    QPainter painter;
-    if (!painter.begin(&device))
-        throw AppError(u"Não foi possível iniciar o desenho do relatório \"%1\": a impressora ou o arquivo de destino "
-                       u"não está disponível."_s.arg(m_layout.title));
+struct ReportRenderer::Sheet {
+    // Begins painting on the device. Throws AppError when it cannot.
+    Sheet(QPagedPaintDevice &device, const ReportLayout &layout, bool subtitle, ReportObserver *observer);
 
-    // Device units: the painter's origin is the top left corner inside the margins.
-    const double mmX = device.logicalDpiX() / 25.4;
-    const double mmY = device.logicalDpiY() / 25.4;
-    const double pageWidth = device.width();
-    const double pageHeight = device.height();
-    const double padX = 1.0 * mmX;
-    const double padY = 0.6 * mmY;
-    const double gap = 2.0 * mmY;
-
-    QFont base;
-    if (!m_layout.fontFamily.isEmpty())
-        base.setFamily(m_layout.fontFamily);
-    base.setPointSizeF(m_layout.fontPointSize);
-    QFont bold = base;
-    bold.setBold(true);
-    QFont titleFont = bold;
-    titleFont.setPointSizeF(m_layout.fontPointSize * 1.5);
-    const QFontMetricsF metrics(base, &device);
-    const QFontMetricsF boldMetrics(bold, &device);
-    const QFontMetricsF titleMetrics(titleFont, &device);
-
+    int cellFlags(size_t c) const
+    {
+        return static_cast<int>(layout.columns[c].alignment | Qt::AlignTop | Qt::TextWordWrap);
+    }
+    QRectF cellRect(size_t c, double top, double height) const
+    {
+        return QRectF(columnX[c] + padX, top + padY, std::max(columnWidth[c] - 2 * padX, 1.0), height - 2 * padY);
+    }
     // Columns side by side from the left margin, narrowed together if the paper chosen is narrower
     // than the layout's.
-    const size_t columnCount = m_layout.columns.size();
-    std::vector<double> columnX(columnCount), columnWidth(columnCount);
+    void placeColumns();
+    // The heights of what every page begins with (title to headings) and of the totals.
+    void measureBands(bool subtitle);
+    // Height of a row of cells: wrapped text grows the row.
+    double rowHeight(const QFontMetricsF &fm, const QStringList &texts) const;
+    void text(const QFont &font, const QRectF &rect, int flags, const QString &s);
+    // A rule across the table at the height given.
+    void line(double at);
+
+    QPagedPaintDevice &device;
+    const ReportLayout &layout;
+    ReportObserver *observer;
+    QPainter painter;
+
+    // Device units: the painter's origin is the top left corner inside the margins.
+    double mmX = 0, mmY = 0;
+    double pageWidth = 0, pageHeight = 0;
+    double padX = 0, padY = 0, gap = 0;
+    QFont base, bold, titleFont;
+    std::optional<QFontMetricsF> metrics, boldMetrics, titleMetrics;
+    std::vector<double> columnX, columnWidth;
     double tableWidth = 0;
-    for (const ReportColumn &c : m_layout.columns)
+    QStringList headings;
+    double headingHeight = 0, titleHeight = 0, subtitleHeight = 0, infoHeight = 0, headerHeight = 0;
+    double totalLineHeight = 0, totalsHeight = 0;
+    QPen rule;
+
+    int pageNumber = 0;
+    double y = 0;  // top of what is drawn next on the page
+};
+
+ReportRenderer::Sheet::Sheet(QPagedPaintDevice &paintDevice, const ReportLayout &reportLayout, bool subtitle,
+                             ReportObserver *reportObserver)
+    : device(paintDevice), layout(reportLayout), observer(reportObserver)
+{
+    if (!painter.begin(&device))
+        throw AppError(u"Não foi possível iniciar o desenho do relatório \"%1\": a impressora ou o arquivo de destino "
+                       u"não está disponível."_s.arg(layout.title));
+
+    mmX = device.logicalDpiX() / 25.4;
+    mmY = device.logicalDpiY() / 25.4;
+    pageWidth = device.width();
+    pageHeight = device.height();
+    padX = 1.0 * mmX;
+    padY = 0.6 * mmY;
+    gap = 2.0 * mmY;
+
+    if (!layout.fontFamily.isEmpty())
+        base.setFamily(layout.fontFamily);
+    base.setPointSizeF(layout.fontPointSize);
+    bold = base;
+    bold.setBold(true);
+    titleFont = bold;
+    titleFont.setPointSizeF(layout.fontPointSize * 1.5);
+    metrics.emplace(base, &device);
+    boldMetrics.emplace(bold, &device);
+    titleMetrics.emplace(titleFont, &device);
+
+    placeColumns();
+    measureBands(subtitle);
+    rule = QPen(Qt::black);
+    rule.setWidthF(0.2 * mmY);
+}
+
+void ReportRenderer::Sheet::placeColumns()
+{
+    const size_t columnCount = layout.columns.size();
+    columnX.resize(columnCount);
+    columnWidth.resize(columnCount);
+    for (const ReportColumn &c : layout.columns)
         tableWidth += c.widthMm * mmX;
     const double narrowing = tableWidth > pageWidth && tableWidth > 0 ? pageWidth / tableWidth : 1.0;
     tableWidth = 0;
     for (size_t c = 0; c < columnCount; ++c) {
         columnX[c] = tableWidth;
-        columnWidth[c] = m_layout.columns[c].widthMm * mmX * narrowing;
+        columnWidth[c] = layout.columns[c].widthMm * mmX * narrowing;
         tableWidth += columnWidth[c];
     }
-    auto cellFlags = [&](size_t c) {
-        return static_cast<int>(m_layout.columns[c].alignment | Qt::AlignTop | Qt::TextWordWrap);
-    };
-    auto cellRect = [&](size_t c, double y, double height) {
-        return QRectF(columnX[c] + padX, y + padY, std::max(columnWidth[c] - 2 * padX, 1.0), height - 2 * padY);
-    };
-    // Height of a row of cells: wrapped text grows the row.
-    auto rowHeight = [&](const QFontMetricsF &fm, const QStringList &texts) {
-        double height = fm.height();
-        for (size_t c = 0; c < columnCount; ++c) {
-            const QString &text = texts.at(static_cast<qsizetype>(c));
-            if (text.isEmpty())
-                continue;
-            const QRectF room(0, 0, std::max(columnWidth[c] - 2 * padX, 1.0), 1e9);
-            height = std::max(height, fm.boundingRect(room, cellFlags(c), text).height());
-        }
-        return height + 2 * padY;
-    };
+}
+
+void ReportRenderer::Sheet::measureBands(bool subtitle)
+{
+    for (const ReportColumn &c : layout.columns)
+        headings << c.heading;
+    headingHeight = rowHeight(*boldMetrics, headings);
+    titleHeight = titleMetrics->height();
+    subtitleHeight = subtitle ? metrics->height() : 0;
+    infoHeight = metrics->height();
+    headerHeight = titleHeight + subtitleHeight + infoHeight + gap + headingHeight;
+    totalLineHeight = boldMetrics->height() + 2 * padY;
+    totalsHeight = layout.totals.empty() ? 0 : gap / 2 + static_cast<double>(layout.totals.size()) * totalLineHeight;
+}
+
+double ReportRenderer::Sheet::rowHeight(const QFontMetricsF &fm, const QStringList &texts) const
+{
+    double height = fm.height();
+    for (size_t c = 0; c < layout.columns.size(); ++c) {
+        const QString &cell = texts.at(static_cast<qsizetype>(c));
+        if (cell.isEmpty())
+            continue;
+        const QRectF room(0, 0, std::max(columnWidth[c] - 2 * padX, 1.0), 1e9);
+        height = std::max(height, fm.boundingRect(room, cellFlags(c), cell).height());
+    }
+    return height + 2 * padY;
+}
+
+void ReportRenderer::Sheet::text(const QFont &font, const QRectF &rect, int flags, const QString &s)
+{
+    if (s.isEmpty())
+        return;
+    painter.setFont(font);
+    painter.drawText(rect, flags, s);
+    if (observer)
+        observer->textDrawn(pageNumber, s, rect);
+}
+
+void ReportRenderer::Sheet::line(double at)
+{
+    painter.setPen(rule);
+    painter.drawLine(QPointF(0, at), QPointF(tableWidth, at));
+}
+
+int ReportRenderer::render(QPagedPaintDevice &device, ReportObserver *observer) const
+{
+    Sheet sheet(device, m_layout, !m_subtitle.isEmpty(), observer);
 
     // Pagination pass: row heights only.
-    QStringList headings;
-    for (const ReportColumn &c : m_layout.columns)
-        headings << c.heading;
-    const double headingHeight = rowHeight(boldMetrics, headings);
-    const double titleHeight = titleMetrics.height();
-    const double subtitleHeight = m_subtitle.isEmpty() ? 0 : metrics.height();
-    const double infoHeight = metrics.height();
-    const double headerHeight = titleHeight + subtitleHeight + infoHeight + gap + headingHeight;
-    const double totalLineHeight = boldMetrics.height() + 2 * padY;
-    const double totalsHeight =
-        m_layout.totals.empty() ? 0 : gap / 2 + static_cast<double>(m_layout.totals.size()) * totalLineHeight;
-    std::vector<double> heights;
-    heights.reserve(m_cells.size());
-    for (const QStringList &cells : m_cells)
-        heights.push_back(rowHeight(metrics, cells));
-    const std::vector<ReportPage> pages = paginateReport(heights, pageHeight - headerHeight, totalsHeight);
+    const std::vector<double> heights = rowHeights(sheet);
+    const std::vector<ReportPage> pages =
+        paginateReport(heights, sheet.pageHeight - sheet.headerHeight, sheet.totalsHeight);
     const int pageCount = static_cast<int>(pages.size());
 
     // Drawing pass.
-    QPen rule(Qt::black);
-    rule.setWidthF(0.2 * mmY);
-    int pageNumber = 0;
-    auto text = [&](const QFont &font, const QRectF &rect, int flags, const QString &s) {
-        if (s.isEmpty())
-            return;
-        painter.setFont(font);
-        painter.drawText(rect, flags, s);
-        if (observer)
-            observer->textDrawn(pageNumber, s, rect);
-    };
-    auto line = [&](double y) {
-        painter.setPen(rule);
-        painter.drawLine(QPointF(0, y), QPointF(tableWidth, y));
-    };
-    painter.setPen(Qt::black);
+    sheet.painter.setPen(Qt::black);
     for (const ReportPage &page : pages) {
-        ++pageNumber;
-        if (pageNumber > 1 && !device.newPage())
-            throw AppError(u"Não foi possível começar a página %1 do relatório \"%2\"."_s.arg(pageNumber).arg(m_layout.title));
-        if (observer)
-            observer->pageStarted(pageNumber, pageCount);
-
-        double y = 0;
-        text(titleFont, QRectF(0, y, pageWidth, titleHeight), Qt::AlignHCenter | Qt::AlignTop, m_layout.title);
-        y += titleHeight;
-        text(base, QRectF(0, y, pageWidth, subtitleHeight), Qt::AlignHCenter | Qt::AlignTop, m_subtitle);
-        y += subtitleHeight;
-        text(base, QRectF(0, y, pageWidth, infoHeight), Qt::AlignLeft | Qt::AlignTop, m_period);
-        text(base, QRectF(0, y, pageWidth, infoHeight), Qt::AlignRight | Qt::AlignTop,
-             u"Página %1 de %2"_s.arg(pageNumber).arg(pageCount));
-        y += infoHeight + gap;
-
-        line(y);
-        for (size_t c = 0; c < columnCount; ++c)
-            text(bold, cellRect(c, y, headingHeight), cellFlags(c), headings.at(static_cast<qsizetype>(c)));
-        y += headingHeight;
-        line(y);
-
-        for (int r = page.firstRow; r < page.endRow; ++r) {
-            const QStringList &cells = m_cells[static_cast<size_t>(r)];
-            const double height = heights[static_cast<size_t>(r)];
-            for (size_t c = 0; c < columnCount; ++c)
-                text(base, cellRect(c, y, height), cellFlags(c), cells.at(static_cast<qsizetype>(c)));
-            y += height;
-        }
-
-        if (page.totals && !m_layout.totals.empty()) {
-            line(y);
-            y += gap / 2;
-            for (size_t t = 0; t < m_layout.totals.size(); ++t) {
-                const ReportTotal &total = m_layout.totals[t];
-                const auto c = static_cast<size_t>(total.column);
-                text(bold, cellRect(c, y, totalLineHeight), cellFlags(c), m_totals.at(static_cast<qsizetype>(t)));
-                // The label goes just left of the value's column, or right of it when it is the first.
-                if (columnX[c] > 0)
-                    text(bold, QRectF(padX, y + padY, columnX[c] - 2 * padX, totalLineHeight - 2 * padY),
-                         Qt::AlignRight | Qt::AlignTop, total.label);
-                else
-                    text(bold,
-                         QRectF(columnWidth[c] + padX, y + padY, std::max(tableWidth - columnWidth[c] - 2 * padX, 1.0),
-                                totalLineHeight - 2 * padY),
-                         Qt::AlignLeft | Qt::AlignTop, total.label);
-                y += totalLineHeight;
-            }
-        }
+        startPage(sheet, pageCount);
+        drawPageHeader(sheet, pageCount);
+        drawHeadings(sheet);
+        drawRows(sheet, page, heights);
+        if (page.totals && !m_layout.totals.empty())
+            drawTotals(sheet);
     }
-    painter.end();
+    sheet.painter.end();
     return pageCount;
+}
+
+std::vector<double> ReportRenderer::rowHeights(const Sheet &sheet) const
+{
+    std::vector<double> heights;
+    heights.reserve(m_cells.size());
+    for (const QStringList &cells : m_cells)
+        heights.push_back(sheet.rowHeight(*sheet.metrics, cells));
+    return heights;
+}
+
+void ReportRenderer::startPage(Sheet &sheet, int pageCount) const
+{
+    ++sheet.pageNumber;
+    if (sheet.pageNumber > 1 && !sheet.device.newPage())
+        throw AppError(
+            u"Não foi possível começar a página %1 do relatório \"%2\"."_s.arg(sheet.pageNumber).arg(m_layout.title));
+    if (sheet.observer)
+        sheet.observer->pageStarted(sheet.pageNumber, pageCount);
+    sheet.y = 0;
+}
+
+void ReportRenderer::drawPageHeader(Sheet &sheet, int pageCount) const
+{
+    double &y = sheet.y;
+    sheet.text(sheet.titleFont, QRectF(0, y, sheet.pageWidth, sheet.titleHeight), Qt::AlignHCenter | Qt::AlignTop,
+               m_layout.title);
+    y += sheet.titleHeight;
+    sheet.text(sheet.base, QRectF(0, y, sheet.pageWidth, sheet.subtitleHeight), Qt::AlignHCenter | Qt::AlignTop,
+               m_subtitle);
+    y += sheet.subtitleHeight;
+    sheet.text(sheet.base, QRectF(0, y, sheet.pageWidth, sheet.infoHeight), Qt::AlignLeft | Qt::AlignTop, m_period);
+    sheet.text(sheet.base, QRectF(0, y, sheet.pageWidth, sheet.infoHeight), Qt::AlignRight | Qt::AlignTop,
+               u"Página %1 de %2"_s.arg(sheet.pageNumber).arg(pageCount));
+    y += sheet.infoHeight + sheet.gap;
+}
+
+void ReportRenderer::drawHeadings(Sheet &sheet) const
+{
+    sheet.line(sheet.y);
+    for (size_t c = 0; c < m_layout.columns.size(); ++c)
+        sheet.text(sheet.bold, sheet.cellRect(c, sheet.y, sheet.headingHeight), sheet.cellFlags(c),
+                   sheet.headings.at(static_cast<qsizetype>(c)));
+    sheet.y += sheet.headingHeight;
+    sheet.line(sheet.y);
+}
+
+void ReportRenderer::drawRows(Sheet &sheet, const ReportPage &page, const std::vector<double> &heights) const
+{
+    for (int r = page.firstRow; r < page.endRow; ++r) {
+        const QStringList &cells = m_cells[static_cast<size_t>(r)];
+        const double height = heights[static_cast<size_t>(r)];
+        for (size_t c = 0; c < m_layout.columns.size(); ++c)
+            sheet.text(sheet.base, sheet.cellRect(c, sheet.y, height), sheet.cellFlags(c),
+                       cells.at(static_cast<qsizetype>(c)));
+        sheet.y += height;
+    }
+}
+
+void ReportRenderer::drawTotals(Sheet &sheet) const
+{
+    double &y = sheet.y;
+    sheet.line(y);
+    y += sheet.gap / 2;
+    const double lineHeight = sheet.totalLineHeight;
+    for (size_t t = 0; t < m_layout.totals.size(); ++t) {
+        const ReportTotal &total = m_layout.totals[t];
+        const auto c = static_cast<size_t>(total.column);
+        sheet.text(sheet.bold, sheet.cellRect(c, y, lineHeight), sheet.cellFlags(c),
+                   m_totals.at(static_cast<qsizetype>(t)));
+        // The label goes just left of the value's column, or right of it when it is the first.
+        const double x = sheet.columnX[c], width = sheet.columnWidth[c];
+        if (x > 0)
+            sheet.text(sheet.bold, QRectF(sheet.padX, y + sheet.padY, x - 2 * sheet.padX, lineHeight - 2 * sheet.padY),
+                       Qt::AlignRight | Qt::AlignTop, total.label);
+        else
+            sheet.text(sheet.bold,
+                       QRectF(width + sheet.padX, y + sheet.padY,
+                              std::max(sheet.tableWidth - width - 2 * sheet.padX, 1.0), lineHeight - 2 * sheet.padY),
+                       Qt::AlignLeft | Qt::AlignTop, total.label);
+        y += lineHeight;
+    }
 }

@@ -61,13 +61,24 @@ public:
     const QStringList &cells(int row) const { return m_cells.at(static_cast<size_t>(row)); }
     // The value of each of the layout's totals, as printed.
     const QStringList &totalTexts() const { return m_totals; }
-    // "Março de 2024"
 
     // Draws on the device as it is set up (paper and margins; see ReportLayout::applyTo) and returns
     // the number of pages. Throws AppError when the device cannot be painted on.
     int render(QPagedPaintDevice &device, ReportObserver *observer = nullptr) const;
 
 private:
+    // One rendering: the painter on the device, its measures, the fonts, where each column goes and
+    // where the next line of the page starts (report_renderer.cpp).
+    struct Sheet;
+
+    std::vector<double> rowHeights(const Sheet &sheet) const;
+    void startPage(Sheet &sheet, int pageCount) const;
+    // Title, subtitle, month and year, "Página N de M".
+    void drawPageHeader(Sheet &sheet, int pageCount) const;
+    void drawHeadings(Sheet &sheet) const;
+    void drawRows(Sheet &sheet, const ReportPage &page, const std::vector<double> &heights) const;
+    void drawTotals(Sheet &sheet) const;
+
     ReportLayout m_layout;
     std::vector<QStringList> m_cells;  // per row, one text per column
     QStringList m_totals;

@@ -1,5 +1,6 @@
 #include "platform/report/report_system.h"
 
+#include "platform/errors.h"
 #include "platform/log.h"
 #include "platform/report/report_layout.h"
 #include "platform/report/report_preview.h"
@@ -8,20 +9,30 @@
 
 #include <QDir>
 
-ReportSystem::ReportSystem(DialogService &dialogs, const Formatos &formatos) : m_dialogs(dialogs), m_formatos(formatos)
+using namespace Qt::StringLiterals;
+
+ReportSystem::ReportSystem(DialogService &dialogs, const Formatos &formatos, QWidget *parentWindow,
+                           QString layoutFolder)
+    : m_dialogs(dialogs), m_formatos(formatos), m_parentWindow(parentWindow), m_layoutFolder(std::move(layoutFolder))
 {
 }
 
-void ReportSystem::execute(const QString &layoutFile, const ReportRows &rows, const QDate &period, QWidget *parent)
+void ReportSystem::execute(const ReadOnlyQuery &rows, const QDate &period)
 {
-    const QString folder = layoutFolder.isEmpty() ? QDir::currentPath() : layoutFolder;
-    qCDebug(logReport).noquote() << "report" << QDir(folder).filePath(layoutFile) << "over" << rows.rowCount()
+    execute(QueryReportRows(rows), period);
+}
+
+void ReportSystem::execute(const ReportRows &rows, const QDate &period)
+{
+    if (m_layoutFile.isEmpty())
+        throw AppError(u"Nenhum layout de relatório foi indicado."_s);
+    const QString folder = m_layoutFolder.isEmpty() ? QDir::currentPath() : m_layoutFolder;
+    qCDebug(logReport).noquote() << "report" << QDir(folder).filePath(m_layoutFile) << "over" << rows.rowCount()
                                  << "rows";
-    ReportRenderer renderer(ReportLayout::load(folder, layoutFile), rows, m_formatos, period);
-    ReportPreview preview(std::move(renderer), previewTitle, m_dialogs, parent);
-    preview.setStatusTexts(statusGenerating, statusPrinting);
-    if (destination == Destination::PdfFile)
-        preview.savePdf(outputFile);
-    else
+    ReportRenderer renderer(ReportLayout::load(folder, m_layoutFile), rows, m_formatos, period);
+    ReportPreview preview(std::move(renderer), m_previewTitle, m_dialogs, m_parentWindow);
+    if (m_pdfFile.isEmpty())
         preview.exec();
+    else
+        preview.savePdf(m_pdfFile);
 }

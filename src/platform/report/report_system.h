@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QDate>
+#include "platform/report/report_engine.h"
+
 #include <QString>
 
 class DialogService;
@@ -8,29 +9,39 @@ class Formatos;
 class QWidget;
 class ReportRows;
 
-// What the windows call to produce a report: the output settings (preview caption, status texts,
-// where layouts are found) and one call that loads a layout by name, renders it over the rows in
-// the modal preview and returns when the operator closes it.
-class ReportSystem {
+// The report engine the windows hand to their logic: it loads the layout by name, renders it over
+// the rows and shows the pages in the modal preview, from which the operator prints or saves a PDF
+// file; it returns when the operator closes the preview.
+class ReportSystem : public ReportEngine {
 public:
-    ReportSystem(DialogService &dialogs, const Formatos &formatos);
+    // parentWindow: the window the preview stands on; may be null. layoutFolder: where layout
+    // files are found; empty, the process's working directory at each run.
+    ReportSystem(DialogService &dialogs, const Formatos &formatos, QWidget *parentWindow = nullptr,
+                 QString layoutFolder = {});
 
-    QString previewTitle;                              // caption of the preview window
-    QString layoutFolder;                              // empty: the working directory
-    QString statusGenerating = QStringLiteral("Generating page %p");
-    QString statusPrinting = QStringLiteral("Printing page %p");
+    void setPreviewTitle(const QString &title) override { m_previewTitle = title; }
+    QString previewTitle() const override { return m_previewTitle; }
+    void setLayoutFile(const QString &fileName) override { m_layoutFile = fileName; }
+    QString layoutFile() const override { return m_layoutFile; }
+    void execute(const ReadOnlyQuery &rows, const QDate &period) override;
+    void close() override { m_layoutFile.clear(); }
 
-    // Where a report goes: the modal preview, or straight into a PDF file (outputFile) through the
-    // preview's own "Salvar PDF" path, with the same status window and no window to close.
-    enum class Destination { Preview, PdfFile };
-    Destination destination = Destination::Preview;
-    QString outputFile;
+    // The same over rows of any kind.
+    void execute(const ReportRows &rows, const QDate &period);
 
-    // Throws AppError when the layout is missing or malformed, or does not fit the rows; nothing is
-    // shown then. Also when the PDF file cannot be written. period: any day of the report's month.
-    void execute(const QString &layoutFile, const ReportRows &rows, const QDate &period, QWidget *parent = nullptr);
+    // Where the reports go: a file name sends them straight into that PDF file, through the
+    // preview's own "Salvar PDF" path, with the same status window and no window to close; empty
+    // (the default) shows them in the preview. Throws AppError, naming the file, when it cannot be
+    // written.
+    void setPdfFile(const QString &path) { m_pdfFile = path; }
+    QString pdfFile() const { return m_pdfFile; }
 
 private:
     DialogService &m_dialogs;
     const Formatos &m_formatos;
+    QWidget *m_parentWindow;
+    QString m_layoutFolder;
+    QString m_previewTitle;
+    QString m_layoutFile;
+    QString m_pdfFile;
 };
