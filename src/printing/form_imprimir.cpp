@@ -4,7 +4,7 @@
 #include "platform/widgets/colors.h"
 #include "platform/widgets/data_grid.h"
 #include "platform/widgets/db_navigator.h"
-#include "platform/widgets/first_show.h"
+#include "platform/widgets/window_opening.h"
 #include "platform/widgets/handler_guard.h"
 #include "platform/widgets/painted.h"
 #include "platform/widgets/icon_button.h"
@@ -28,17 +28,13 @@ FormImprimir::FormImprimir(DMDados &dm, DialogService &dialogs, FormImpressao *i
     : QDialog(parent), m_dialogs(dialogs), m_impressao(impressao), m_selecao(dm, dialogs),
       m_ui(std::make_unique<Ui>())
 {
-    new FirstShow(this, [this] { FormShow(); });
-    setObjectName(u"FormImprimir"_s);
-    setWindowTitle(u"Imprimir Autorização"_s);
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
-                   | Qt::WindowMinimizeButtonHint);
-    setAttribute(Qt::WA_DeleteOnClose);
-    setModal(true);
-    setFont(QFont(u"Tahoma"_s, 8));
-
-    QFrame *fundo = PainelPintado(u"PanelFundos"_s, Cores::FundoExterno, this, QFrame::Sunken);
-    fundo->setLineWidth(2);
+    QFrame *fundo = PreparaJanela(this, {.nome = u"FormImprimir"_s,
+                                         .titulo = u"Imprimir Autorização"_s,
+                                         .moldura = u"PanelFundos"_s,
+                                         .tamanho = {330, 330},
+                                         .carrega = [this] { FormShow(); },
+                                         .modal = true,
+                                         .apagaAoFechar = true});
     QFrame *dados = PainelPintado(u"PanelDados"_s, Cores::PainelInterno, fundo);
 
     auto *grupo = new QGroupBox(u"Selecione uma Autorização"_s, dados);
@@ -81,11 +77,6 @@ FormImprimir::FormImprimir(DMDados &dm, DialogService &dialogs, FormImpressao *i
     auto *fundoLayout = new QVBoxLayout(fundo);
     fundoLayout->setContentsMargins(8, 8, 8, 8);
     fundoLayout->addWidget(dados);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(fundo);
-    setFixedSize(330, 330);
-    CentraNaTela(this);
 
     OrdemDeTabulacao({ui.DBGridDados, ui.PngBitBtnImprimir, ui.PngBitBtnVoltar});
     ui.DBGridDados->setFocus();
