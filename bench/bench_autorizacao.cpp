@@ -72,7 +72,8 @@ int main(int argc, char *argv[])
         return 2;
     }
     SilentDialogs dialogs;
-    DMDados dm(dialogs);
+    SilentWait espera;
+    DMDados dm(dialogs, espera);
     dm.DataModuleCreate(folder);
     SessaoPrincipal sessao(dm, dialogs);
     sessao.Conectar(u"ana.lima@unidade.localhost"_s, u"senha123"_s);

@@ -7,6 +7,7 @@
 #include "main/form_principal.h"
 #include "platform/widgets/data_grid.h"
 #include "platform/widgets/message_box_dialogs.h"
+#include "platform/widgets/wait_window.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -47,7 +48,8 @@ int main(int argc, char *argv[])
         return 2;
     }
     MessageBoxDialogs dialogs(QString::fromUtf8(SessaoPrincipal::titulo));
-    DMDados dm(dialogs);
+    WaitWindow espera;
+    DMDados dm(dialogs, espera);
     dm.DataModuleCreate(folder);
     FormPrincipal window(dm, dialogs);
     window.show();

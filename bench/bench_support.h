@@ -1,9 +1,10 @@
 #pragma once
 
-// Pieces the benchmarks share: a dialog service for runs without an operator, the median of a
-// series of timings and the process's peak memory.
+// Pieces the benchmarks share: a dialog service and a waiting window for runs without an
+// operator, the median of a series of timings and the process's peak memory.
 
 #include "platform/dialogs.h"
+#include "platform/wait_indicator.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -25,6 +26,13 @@ public:
         ++errors;
     }
     int errors = 0;
+};
+
+// A waiting window nobody sees, for runs without an operator.
+class SilentWait : public WaitIndicator {
+public:
+    void show(const QString &, std::function<void()>) override {}
+    void hide() override {}
 };
 
 inline double median(std::vector<double> v)

@@ -3,6 +3,7 @@
 #include "main/form_principal.h"
 #include "platform/widgets/fonts.h"
 #include "platform/widgets/message_box_dialogs.h"
+#include "platform/widgets/wait_window.h"
 #include "printing/form_impressao.h"
 
 #include <QApplication>
@@ -19,10 +20,11 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("servico"));
     CarregaFonteTahoma();
 
-    // The objects that live for the whole run: the dialog service, the data module, the print
-    // view and the main window.
+    // The objects that live for the whole run: the dialog service, the "Aguarde…" window, the
+    // data module, the print view and the main window.
     MessageBoxDialogs dialogs(titulo);
-    DMDados dm(dialogs);
+    WaitWindow espera;
+    DMDados dm(dialogs, espera);
     dm.DataModuleCreate(QCoreApplication::applicationDirPath());
     FormImpressao impressao(dm, dialogs);  // hidden until a request is chosen for printing
     FormPrincipal janela(dm, dialogs, &impressao);

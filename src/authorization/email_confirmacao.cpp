@@ -40,7 +40,7 @@ bool EmailConfirmacao::EnviaEmail(qint64 idPessoa, const QString &idAutorizacao,
             throw NetworkError(u"A pessoa responsável (ID %1) não tem e-mail cadastrado."_s.arg(idPessoa));
         const MailMessage m =
             mensagem(contato, EnderecoImpressao(m_dm.implantacao().webHost, idAutorizacao), numero);
-        SmtpMail(smtpSettings(m_dm.implantacao())).send(m);
+        SmtpMail(smtpSettings(m_dm.implantacao()), &m_dm.espera()).send(m);
         return true;
     } catch (const SmtpError &e) {
         if (e.stage() == SmtpStage::Disconnect)

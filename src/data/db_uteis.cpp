@@ -78,7 +78,7 @@ ConnectionSettings DBUteis::contaAplicativo(const QString &host, const QString &
 ListaCombo DBUteis::PreencheCombo(const QString &host, const QString &database, const QString &statement,
                                   const QString &column)
 {
-    DbConnection connection;
+    DbConnection connection(m_espera);
     connection.configure(contaAplicativo(host, database));
     connection.open();
 

@@ -9,6 +9,7 @@
 
 class DbConnection;
 class ReadOnlyQuery;
+class WaitIndicator;
 struct Deployment;
 
 // INI helpers. LeIni never fails: a missing file, section or key reads as the key's own name.
@@ -30,7 +31,11 @@ struct ListaCombo {
 // once. What they return is only ever a result, never a failure in disguise.
 class DBUteis {
 public:
-    explicit DBUteis(const Deployment &deployment) : m_deployment(deployment) {}
+    // The short-lived connections show their waits on the indicator, when one is given.
+    explicit DBUteis(const Deployment &deployment, WaitIndicator *espera = nullptr)
+        : m_deployment(deployment), m_espera(espera)
+    {
+    }
 
     // Runs one statement that changes data (";" appended when the text has none).
     void ExecutaSQL(DbConnection &connection, const QString &statement);
@@ -55,6 +60,7 @@ public:
 
 private:
     const Deployment &m_deployment;
+    WaitIndicator *m_espera = nullptr;
 };
 
 // The statement with ";" appended when it holds none anywhere.

@@ -16,7 +16,10 @@
 
 using namespace Qt::StringLiterals;
 
-DMDados::DMDados(DialogService &dialogs, QObject *parent) : QObject(parent), m_dialogs(dialogs) {}
+DMDados::DMDados(DialogService &dialogs, WaitIndicator &espera, QObject *parent)
+    : QObject(parent), m_dialogs(dialogs), m_espera(espera)
+{
+}
 
 void DMDados::DataModuleCreate(const QString &executableFolder)
 {

@@ -13,6 +13,7 @@
 #include <QStringList>
 
 class DialogService;
+class WaitIndicator;
 
 // Prefixes of the audit-log descriptions, one per kind of action; the caller appends a suffix
 // that supplies the space after the prefix and the closing "]".
@@ -25,11 +26,13 @@ inline const QString Cancelou = QStringLiteral("[Cancelou");
 
 // The data module: the signed-in session's connection and its two lasting queries, the session
 // fields, the deployment settings and formats, and the audit log. One lives for the whole run.
+// Every wait for a server that starts here (the session, the short-lived connections of the
+// helpers) shows the given "Aguarde…" window.
 class DMDados : public QObject {
     Q_OBJECT
 
 public:
-    explicit DMDados(DialogService &dialogs, QObject *parent = nullptr);
+    DMDados(DialogService &dialogs, WaitIndicator &espera, QObject *parent = nullptr);
 
     // Reads servicos.ini from the executable's folder and sets the session's fixed values. What
     // is wrong with the file (missing, no database host, a bad deployment value) is collected in
@@ -45,6 +48,8 @@ public:
     const QString &Versao() const { return m_versao; }  // the program's version
 
     const Deployment &implantacao() const { return m_deployment; }
+    // The "Aguarde…" window, for whatever else waits for a server (mail, log-in checks).
+    WaitIndicator &espera() const { return m_espera; }
     const Formatos &formatos() const { return m_formatos; }
     DBUteis &uteis() { return m_uteis; }
 
@@ -88,6 +93,7 @@ private:
     QString linhasDeLog(const QStringList &mensagens, const QString &login);
 
     DialogService &m_dialogs;
+    WaitIndicator &m_espera;
     QString m_executableFolder;
     QString m_servidor;
     QString m_login;
@@ -95,10 +101,10 @@ private:
     QStringList m_avisos;
     Deployment m_deployment = Deployment::compiledDefaults();
     Formatos m_formatos;
-    DBUteis m_uteis{m_deployment};
+    DBUteis m_uteis{m_deployment, &m_espera};
     QHash<QString, QHash<QString, Largura>> m_larguras;
 
-    DbConnection m_connection;
+    DbConnection m_connection{&m_espera};
     ReadOnlyQuery m_relatorio{m_connection};
     ReadOnlyQuery m_auxiliar{m_connection};  // the maintenance flag
     ReadOnlyQuery m_autoriza{m_connection};

@@ -74,7 +74,7 @@ QString SessaoPrincipal::Operador() const
 bool SessaoPrincipal::Autoriza(const QString &Login, const QString &DomFornecido, const QString &FSenha) const
 {
     const Deployment &d = m_dm.implantacao();
-    const LoginProbe probe({d.pop3Host, d.pop3Porta, d.ftpPorta, d.redeTempoLimite});
+    const LoginProbe probe({d.pop3Host, d.pop3Porta, d.ftpPorta, d.redeTempoLimite}, &m_dm.espera());
     if (DomFornecido.contains(u"oxa."))
         return probe.ftp(DomFornecido, Login, FSenha);
     return probe.pop3(Login, FSenha);

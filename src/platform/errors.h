@@ -55,3 +55,18 @@ class CommitOutcomeUnknown : public ConnectionError {
 public:
     using ConnectionError::ConnectionError;
 };
+
+// A COMMIT the operator cancelled, whose session could not be ended on the server: the server may
+// still record it later, so reading the data back now could tell the wrong story.
+class CommitOutcomePending : public CommitOutcomeUnknown {
+public:
+    using CommitOutcomeUnknown::CommitOutcomeUnknown;
+};
+
+// The operator pressed "Cancelar" while the program waited for a server (platform/espera.h). Its
+// text says what became of the operation: nothing was changed, a transaction was undone, or a
+// statement may have run.
+class Cancelled : public AppError {
+public:
+    using AppError::AppError;
+};

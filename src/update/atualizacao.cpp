@@ -101,7 +101,7 @@ bool Atualizacao::Verifica()
 bool Atualizacao::VersaoAtual(const QString &host, const QString &database, const QString &sistema,
                               const QString &versao) const
 {
-    DbConnection conexao;
+    DbConnection conexao(&m_dm.espera());
     conexao.configure(m_dm.uteis().contaAplicativo(host, database));
     conexao.open();
     ReadOnlyQuery consulta(conexao);
@@ -117,7 +117,7 @@ void Atualizacao::GravaUpgrade(const QString &arquivo, const QString &host, cons
     QString arquivos;
     QString caminho;
     {
-        DbConnection conexao;
+        DbConnection conexao(&m_dm.espera());
         conexao.configure(m_dm.uteis().contaAplicativo(host, database));
         conexao.open();
         ReadOnlyQuery consulta(conexao);

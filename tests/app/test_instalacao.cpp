@@ -2,6 +2,7 @@
 #include "platform/deployment.h"
 #include "platform/ini/ini_file.h"
 #include "scripted_dialogs.h"
+#include "scripted_wait.h"
 #include "update/atualizacao.h"
 
 #include <QFile>
@@ -83,7 +84,8 @@ TEST(ServicosExemplo, CopiedAsServicosIniItStartsTheProgramWithoutWarnings)
     gravaIni(pasta, texto);
 
     ScriptedDialogs dialogs;
-    DMDados dm(dialogs);
+    ScriptedWait espera;
+    DMDados dm(dialogs, espera);
     dm.DataModuleCreate(pasta.path());
     EXPECT_TRUE(dm.avisos().isEmpty()) << dm.avisos().join(u'\n').toStdString();
     EXPECT_EQ(dm.Servidor(), u"banco.unidade.edu.br"_s);

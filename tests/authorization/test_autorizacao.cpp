@@ -10,11 +10,11 @@
 #include "platform/errors.h"
 #include "received_mail.h"
 #include "scripted_dialogs.h"
+#include "scripted_wait.h"
 #include "test_database.h"
 
 #include <QSignalSpy>
 #include <QSqlError>
-#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -80,7 +80,8 @@ protected:
     TestDatabase db;
     QTemporaryDir dir;
     ScriptedDialogs dialogs;
-    DMDados dm{dialogs};
+    ScriptedWait espera;
+    DMDados dm{dialogs, espera};
     SessaoPrincipal sessao{dm, dialogs};
     Autorizacao autorizacao{dm, dialogs, sessao};
     qsizetype mailsBefore = 0;
@@ -335,11 +336,10 @@ TEST_F(Autorizar, ARefusedMovementLeavesNothingBehind)
 {
     abre(204);
     // One statement with ";" inside its body: sent whole, not through the script runner.
-    QSqlQuery trigger(db.connection().database());
-    ASSERT_TRUE(trigger.exec(u"CREATE TRIGGER zelmor.recusa_fun BEFORE INSERT ON zelmor.adm_movimento FOR EACH ROW"
-                             " IF NEW.id_centro = 4 THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'Centro FUN bloqueado';"
-                             " END IF"_s))
-        << trigger.lastError().text().toStdString();
+    ASSERT_NO_THROW(db.connection().write(
+        u"CREATE TRIGGER zelmor.recusa_fun BEFORE INSERT ON zelmor.adm_movimento FOR EACH ROW"
+        " IF NEW.id_centro = 4 THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'Centro FUN bloqueado';"
+        " END IF"_s));
     QSignalSpy fechou(&autorizacao, &Autorizacao::fechar);
     autorizacao.PngBitBtnConfirmarClick(u"R-1"_s, u"TRI"_s, u"111.000.4.5304"_s);
     db.exec(u"DROP TRIGGER zelmor.recusa_fun"_s);

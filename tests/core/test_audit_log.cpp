@@ -1,6 +1,7 @@
 #include "data/dm_dados.h"
 #include "platform/errors.h"
 #include "scripted_dialogs.h"
+#include "scripted_wait.h"
 #include "platform/db/sql_text.h"
 #include "platform/net/local_address.h"
 #include "test_database.h"
@@ -22,7 +23,8 @@ protected:
 
     TestDatabase db;
     ScriptedDialogs dialogs;
-    DMDados dm{dialogs};
+    ScriptedWait espera;
+    DMDados dm{dialogs, espera};
     const QString operador = u"ana.lima@unidade.localhost"_s;
 };
 

@@ -5,6 +5,7 @@
 #include "platform/db/sql_text.h"
 #include "platform/errors.h"
 #include "scripted_dialogs.h"
+#include "scripted_wait.h"
 #include "test_database.h"
 
 #include "platform/db/script_runner.h"
@@ -175,7 +176,8 @@ TEST_F(DbHelpers, PreencheComboPassesItsErrorsOn)
 TEST_F(DbHelpers, ManutencaoIsOnOnlyForACapitalS)
 {
     ScriptedDialogs dmDialogs;
-    DMDados dm(dmDialogs);
+    ScriptedWait espera;
+    DMDados dm(dmDialogs, espera);
     dm.ZConnectionMySQL().configure(TestDatabase::account(u"zelmor"_s, u"zelmor"_s));
     const struct {
         const char16_t *rows;

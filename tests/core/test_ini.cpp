@@ -4,6 +4,7 @@
 #include "platform/errors.h"
 #include "platform/ini/ini_file.h"
 #include "scripted_dialogs.h"
+#include "scripted_wait.h"
 
 #include <QDir>
 #include <QFile>
@@ -76,7 +77,8 @@ TEST(DataModuleCreate, WithoutServicosIniTheHostIsTheKeyNameAndDefaultsHold)
 {
     QTemporaryDir dir;
     ScriptedDialogs dialogs;
-    DMDados dm(dialogs);
+    ScriptedWait espera;
+    DMDados dm(dialogs, espera);
     dm.DataModuleCreate(dir.path());
     EXPECT_EQ(dm.Servidor(), u"SERVIDOR"_s);
     EXPECT_EQ(dm.Versao(), u"2.22"_s);
@@ -107,7 +109,8 @@ TEST(DataModuleCreate, SaysWhatIsWrongWithServicosIniAndKeepsEveryKeyThatReads)
         QTemporaryDir dir;
         writeFile(dir.filePath(u"servicos.ini"_s), c.content);
         ScriptedDialogs dialogs;
-        DMDados dm(dialogs);
+        ScriptedWait espera;
+        DMDados dm(dialogs, espera);
         dm.DataModuleCreate(dir.path());
         EXPECT_EQ(dm.Servidor(), c.host) << c.content;
         ASSERT_EQ(dm.avisos().size(), 1) << c.content;
@@ -124,7 +127,8 @@ TEST(DataModuleCreate, ANulByteDoesNotDropTheKeysAfterIt)
     file.write(QByteArray("[SERVIDOR]\nSERVIDOR=banco\n;\0lixo\n[IMPLANTACAO]\nBANCO_PORTA=3310\n", 64));
     file.close();
     ScriptedDialogs dialogs;
-    DMDados dm(dialogs);
+    ScriptedWait espera;
+    DMDados dm(dialogs, espera);
     dm.DataModuleCreate(dir.path());
     EXPECT_EQ(dm.Servidor(), u"banco"_s);
     EXPECT_EQ(dm.implantacao().bancoPorta, 3310);
@@ -139,7 +143,8 @@ TEST(DataModuleCreate, ReadsTheHostAndTheDeploymentOverrides)
               "[SERVIDOR]\nSERVIDOR=banco.unidade.br\n[IMPLANTACAO]\nBANCO_PORTA=3307\n"
               "BANCO_TEMPO_LIMITE=abc\nPOP3_HOST=pop.teste\nWEB_HOST=web:8080\n");
     ScriptedDialogs dialogs;
-    DMDados dm(dialogs);
+    ScriptedWait espera;
+    DMDados dm(dialogs, espera);
     dm.DataModuleCreate(dir.path());
     const Deployment defaults = Deployment::compiledDefaults();
     EXPECT_EQ(dm.Servidor(), u"banco.unidade.br"_s);

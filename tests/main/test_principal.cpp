@@ -8,6 +8,7 @@
 #include "platform/widgets/elided_label.h"
 #include "platform/widgets/icon_button.h"
 #include "scripted_dialogs.h"
+#include "scripted_wait.h"
 #include "test_database.h"
 
 #include <QApplication>
@@ -74,7 +75,8 @@ protected:
     TestDatabase db;
     QTemporaryDir dir;
     ScriptedDialogs dialogs;
-    DMDados dm{dialogs};
+    ScriptedWait espera;
+    DMDados dm{dialogs, espera};
     FormPrincipal window{dm, dialogs};
 
     static constexpr Controls signedOut{true, true, false, false, false, false, false, false};

@@ -2,6 +2,7 @@
 #include "fixture.h"
 #include "loopback_peer.h"
 #include "scripted_dialogs.h"
+#include "scripted_wait.h"
 #include "test_database.h"
 #include "main/sessao_principal.h"
 
@@ -44,7 +45,8 @@ protected:
     TestDatabase db;
     QTemporaryDir dir;
     ScriptedDialogs dialogs;
-    DMDados dm{dialogs};
+    ScriptedWait espera;
+    DMDados dm{dialogs, espera};
     SessaoPrincipal sessao{dm, dialogs};
 };
 

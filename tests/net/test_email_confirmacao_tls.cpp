@@ -3,6 +3,7 @@
 #include "fixture.h"
 #include "loopback_peer.h"
 #include "scripted_dialogs.h"
+#include "scripted_wait.h"
 #include "test_database.h"
 
 #include <QFile>
@@ -43,7 +44,8 @@ TEST(ConfirmacaoSemTls, NoPasswordInClearAndTheErrorRowSaysWhy)
         ini.close();
 
         ScriptedDialogs dialogs;
-        DMDados dm(dialogs);
+        ScriptedWait espera;
+        DMDados dm(dialogs, espera);
         dm.DataModuleCreate(dir.path());
         ASSERT_TRUE(c.tls.isEmpty() || dm.implantacao().smtpTls == c.tls);
         dm.ZConnectionMySQL().configure(dm.conexaoPrincipal());

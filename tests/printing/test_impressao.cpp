@@ -7,6 +7,7 @@
 #include "platform/widgets/icon_button.h"
 #include "printing/form_impressao.h"
 #include "scripted_dialogs.h"
+#include "scripted_wait.h"
 #include "test_database.h"
 
 #include <QAction>
@@ -129,7 +130,8 @@ protected:
     TestDatabase db;
     QTemporaryDir dir;
     ScriptedDialogs dialogs;
-    DMDados dm{dialogs};
+    ScriptedWait espera;
+    DMDados dm{dialogs, espera};
     FormImpressao view{dm, dialogs};
 };
 
@@ -333,7 +335,8 @@ protected:
     HttpPeer web;
     QTemporaryDir dir;
     ScriptedDialogs dialogs;
-    DMDados dm{dialogs};
+    ScriptedWait espera;
+    DMDados dm{dialogs, espera};
     std::unique_ptr<FormImpressao> view = std::make_unique<FormImpressao>(dm, dialogs);
 };
 

@@ -6,6 +6,7 @@
 #include "platform/widgets/icon_button.h"
 #include "platform/widgets/values_grid.h"
 #include "scripted_dialogs.h"
+#include "scripted_wait.h"
 #include "test_database.h"
 
 #include <QComboBox>
@@ -69,7 +70,8 @@ protected:
     TestDatabase db;
     QTemporaryDir dir;
     ScriptedDialogs dialogs;
-    DMDados dm{dialogs};
+    ScriptedWait espera;
+    DMDados dm{dialogs, espera};
     FormPrincipal window{dm, dialogs};
 };
 

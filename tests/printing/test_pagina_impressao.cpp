@@ -1,6 +1,7 @@
 #include "data/dm_dados.h"
 #include "printing/pagina_impressao.h"
 #include "scripted_dialogs.h"
+#include "scripted_wait.h"
 
 #include <QDir>
 #include <QEventLoop>
@@ -45,7 +46,8 @@ protected:
 
     QTemporaryDir dir;
     ScriptedDialogs dialogs;
-    DMDados dm{dialogs};
+    ScriptedWait espera;
+    DMDados dm{dialogs, espera};
     PaginaImpressao pagina{dm, 200ms};
 };
 

@@ -6,6 +6,7 @@
 #include "platform/widgets/icon_button.h"
 #include "reports/form_relatorio.h"
 #include "scripted_dialogs.h"
+#include "scripted_wait.h"
 #include "test_database.h"
 
 #include <QApplication>
@@ -130,7 +131,8 @@ protected:
     TestDatabase db;
     QTemporaryDir dir;
     ScriptedDialogs dialogs;
-    DMDados dm{dialogs};
+    ScriptedWait espera;
+    DMDados dm{dialogs, espera};
     WorkingDirectory layouts{QStringLiteral(SERVICO_SOURCE_DIR "/layouts")};
 };
 

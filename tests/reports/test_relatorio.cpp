@@ -6,6 +6,7 @@
 #include "platform/report/report_engine.h"
 #include "reports/relatorio.h"
 #include "scripted_dialogs.h"
+#include "scripted_wait.h"
 #include "test_database.h"
 
 #include <QHash>
@@ -105,7 +106,8 @@ protected:
     TestDatabase db;
     QTemporaryDir dir;
     ScriptedDialogs dialogs;
-    DMDados dm{dialogs};
+    ScriptedWait espera;
+    DMDados dm{dialogs, espera};
     MotorGravado motor;
     QDate hoje{2026, 3, 15};
     Relatorio relatorio{dm, dialogs, motor, [this] { return hoje; }};

@@ -4,6 +4,7 @@
 #include "data/dm_dados.h"
 #include "main/sessao_principal.h"
 #include "scripted_dialogs.h"
+#include "scripted_wait.h"
 
 #include <QString>
 #include <QTemporaryDir>
@@ -29,7 +30,8 @@ struct Estacao {
 
     QTemporaryDir dir;
     ScriptedDialogs dialogs;
-    DMDados dm{dialogs};
+    ScriptedWait espera;
+    DMDados dm{dialogs, espera};
     SessaoPrincipal sessao{dm, dialogs};
 };
 

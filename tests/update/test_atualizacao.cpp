@@ -3,6 +3,7 @@
 #include "platform/db/sql_text.h"
 #include "platform/errors.h"
 #include "scripted_dialogs.h"
+#include "scripted_wait.h"
 #include "test_database.h"
 #include "update/atualizacao.h"
 
@@ -110,7 +111,8 @@ protected:
     TestDatabase db;
     QTemporaryDir dir;
     ScriptedDialogs dialogs;
-    DMDados dm{dialogs};
+    ScriptedWait espera;
+    DMDados dm{dialogs, espera};
     Atualizacao atualizacao{dm, dialogs};
 };
 

@@ -1,31 +1,15 @@
 #include "platform/db/db_connection.h"
 
+#include "platform/db/db_worker.h"
+#include "platform/db/result_set.h"
 #include "platform/errors.h"
 #include "platform/log.h"
 
-#include <QAtomicInteger>
-#include <QElapsedTimer>
-#include <QSqlError>
-#include <QSqlQuery>
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
 namespace {
-
-QString nextConnectionName()
-{
-    static QAtomicInteger<quint64> counter;
-    return u"servico-%1"_s.arg(++counter);
-}
-
-QSqlDatabase newHandle(const QString &name)
-{
-    return QSqlDatabase::addDatabase(u"QMYSQL"_s, name);
-}
-
-// Fixed, so that quoting and statements behave the same on any server the unit runs.
-constexpr auto sessionSqlMode =
-    "SET SESSION sql_mode = 'STRICT_TRANS_TABLES,ERROR_FOR_DIVISION_BY_ZERO,NO_ENGINE_SUBSTITUTION'";
 
 // Client errors that mean the session is gone: CR_SERVER_GONE_ERROR, CR_SERVER_LOST.
 bool sessionLost(const QSqlError &error)
@@ -52,16 +36,22 @@ QString ErrorText(const QSqlError &error)
     return driver.isEmpty() ? error.text().trimmed() : driver;
 }
 
-DbConnection::DbConnection(QObject *parent) : QObject(parent), m_name(nextConnectionName())
-{
-    m_db = newHandle(m_name);
-}
+DbConnection::DbConnection(WaitIndicator *indicator, QObject *parent) : QObject(parent), m_espera(indicator) {}
 
 DbConnection::~DbConnection()
 {
     close();
-    m_db = QSqlDatabase();
-    QSqlDatabase::removeDatabase(m_name);
+    m_worker.reset();
+    // A worker left behind by a cancel ends once the server answers or its read time-out passes.
+    const int limitMs = 1000 * (m_settings.connectTimeoutSeconds
+                                + (m_settings.readTimeoutSeconds > 0 ? m_settings.readTimeoutSeconds : 15))
+                        + 1000;
+    for (auto &worker : m_abandonados) {
+        if (!worker->wait(limitMs)) {
+            qCWarning(logDb).noquote() << "a cancelled session on" << address() << "still waits for the server; left behind";
+            (void)worker.release();
+        }
+    }
 }
 
 void DbConnection::configure(const ConnectionSettings &settings)
@@ -74,44 +64,46 @@ QString DbConnection::address() const
     return u"%1:%2"_s.arg(m_settings.host).arg(m_settings.port);
 }
 
+DbWorker &DbConnection::worker()
+{
+    if (!m_worker)
+        m_worker = std::make_unique<DbWorker>();
+    return *m_worker;
+}
+
+template <typename T>
+T DbConnection::naSessao(std::function<T(DbSession &)> job, Etapa etapa)
+{
+    DbWorker *worker = &this->worker();
+    return m_espera.executa<T>(
+        [worker](std::function<void()> j) { worker->post(std::move(j)); },
+        u"Aguardando o servidor de banco de dados %1…"_s.arg(address()),
+        std::function<T()>([worker, job = std::move(job)] { return job(worker->session()); }),
+        [this, etapa] { cancelada(etapa); });
+}
+
+DbConnection::Etapa DbConnection::etapaDeInstrucao(bool leitura) const
+{
+    if (m_inTransaction)
+        return Etapa::Transacao;
+    return leitura ? Etapa::Leitura : Etapa::Escrita;
+}
+
 void DbConnection::open()
 {
-    // Reopening an open session starts afresh; after a lost session the queries keep what they read.
-    if (m_db.isOpen())
+    // Reopening an open session starts afresh.
+    if (m_open)
         close();
-    if (!m_db.isValid())
+    const ConnectionSettings settings = m_settings;
+    const OpenReply reply = naSessao<OpenReply>([settings](DbSession &s) { return s.open(settings); }, Etapa::Abertura);
+    if (reply.noDriver)
         throw ConnectionError(u"O driver MySQL do Qt (QMYSQL) não está instalado."_s);
-
-    m_db.setHostName(m_settings.host);
-    m_db.setPort(m_settings.port);
-    m_db.setDatabaseName(m_settings.database);
-    m_db.setUserName(m_settings.user);
-    m_db.setPassword(m_settings.password);
-    // CLIENT_FOUND_ROWS: an UPDATE counts the rows its WHERE matched, also those it leaves as they
-    // were, so a guarded change that writes the value a row already holds still counts as done.
-    QString options = u"CLIENT_FOUND_ROWS;MYSQL_OPT_CONNECT_TIMEOUT=%1"_s.arg(m_settings.connectTimeoutSeconds);
-    if (m_settings.readTimeoutSeconds > 0)
-        options += u";MYSQL_OPT_READ_TIMEOUT=%1;MYSQL_OPT_WRITE_TIMEOUT=%1"_s.arg(m_settings.readTimeoutSeconds);
-    m_db.setConnectOptions(options);
-
-    const auto refused = [this](const QSqlError &error) {
-        return ConnectionError(u"Não foi possível conectar ao banco de dados em %1.\n%2"_s.arg(address(),
-                                                                                           ErrorText(error)));
-    };
-    if (!m_db.open()) {
-        const QSqlError error = m_db.lastError();
-        m_db.close();
-        throw refused(error);
-    }
+    if (!reply.ok)
+        throw ConnectionError(u"Não foi possível conectar ao banco de dados em %1.\n%2"_s.arg(address(),
+                                                                                          ErrorText(reply.error)));
+    m_open = true;
     qCDebug(logDb).noquote() << "session opened on" << address() << "as" << m_settings.user << "database"
                              << m_settings.database;
-    QSqlQuery mode(m_db);
-    if (!mode.exec(QString::fromLatin1(sessionSqlMode))) {
-        const QSqlError error = mode.lastError();
-        mode = QSqlQuery();
-        m_db.close();
-        throw refused(error);
-    }
 }
 
 void DbConnection::ensureOpen()
@@ -124,36 +116,41 @@ void DbConnection::ensureOpen()
 
 void DbConnection::close()
 {
-    if (m_db.isOpen() || !m_dropped.isEmpty())
+    if (m_open || m_lostSessions)
         emit aboutToClose();
-    m_db.close();
-    for (const QString &name : std::as_const(m_dropped))
-        QSqlDatabase::removeDatabase(name);
-    m_dropped.clear();
+    if (m_open && m_worker) {
+        DbWorker *worker = m_worker.get();
+        worker->post([worker] { worker->session().close(); });
+    }
+    m_open = false;
+    m_lostSessions = false;
     m_inTransaction = false;
     m_lostInTransaction = false;
-}
-
-bool DbConnection::isOpen() const
-{
-    return m_db.isOpen();
+    m_serverId = 0;
 }
 
 void DbConnection::beginTransaction()
 {
     ensureOpen();
-    QElapsedTimer elapsed;
-    elapsed.start();
-    if (!m_db.transaction()) {
+    const auto begin = [this] {
+        const bool askId = m_serverId == 0;
+        const BeginReply reply =
+            naSessao<BeginReply>([askId](DbSession &s) { return s.begin(askId); }, Etapa::Inicio);
+        if (askId)
+            m_serverId = reply.serverId;
+        return reply;
+    };
+    BeginReply reply = begin();
+    if (!reply.ok) {
         // Beginning changes nothing, so a session the server dropped while idle is simply
         // opened again, once.
-        const QSqlError error = m_db.lastError();
-        if (!mayRunAgain(error, elapsed.elapsed()))
-            fail(error);
+        if (!mayRunAgain(reply.error, reply.elapsedMs))
+            fail(reply.error);
         dropLostSession();
         open();
-        if (!m_db.transaction())
-            fail(m_db.lastError());
+        reply = begin();
+        if (!reply.ok)
+            fail(reply.error);
     }
     m_inTransaction = true;
     qCDebug(logDb) << "transaction begun";
@@ -163,8 +160,10 @@ void DbConnection::commit()
 {
     if (!m_inTransaction)
         return;
-    if (!m_db.commit()) {
-        const QSqlError error = m_db.lastError();
+    const SessionReply reply =
+        naSessao<SessionReply>([](DbSession &s) { return s.commit(); }, Etapa::Confirmacao);
+    if (!reply.ok) {
+        const QSqlError &error = reply.error;
         if (sessionLost(error)) {
             // The server may have recorded it before the reply was lost.
             dropLostSession();
@@ -194,22 +193,64 @@ bool DbConnection::mayRunAgain(const QSqlError &error, qint64 elapsedMs) const
 
 void DbConnection::rollback() noexcept
 {
-    if (m_inTransaction && m_db.isOpen()) {
-        m_db.rollback();
+    // Queued on the worker: whatever comes next on this connection runs after it.
+    if (m_inTransaction && m_open && m_worker) {
+        DbWorker *worker = m_worker.get();
+        worker->post([worker] { worker->session().rollback(); });
         qCDebug(logDb) << "transaction rolled back";
     }
     m_inTransaction = false;
     m_lostInTransaction = false;
 }
 
+std::shared_ptr<const ResultSet> DbConnection::read(const QString &statement)
+{
+    for (int attempt = 1;; ++attempt) {
+        ensureOpen();
+        const StatementReply reply = naSessao<StatementReply>(
+            [statement](DbSession &s) { return s.exec(statement, true); }, etapaDeInstrucao(true));
+        if (reply.ok) {
+            qCDebug(logDb).noquote() << "read" << reply.elapsedMs << "ms,"
+                                     << (reply.rows ? reply.rows->rowCount() : -1) << "rows:" << statement;
+            if (!reply.select)
+                throw DbError(u"A instrução não devolveu um conjunto de linhas."_s);
+            return reply.rows;
+        }
+        // A read changes nothing: on a session the server had closed meanwhile (an idle night),
+        // it runs again on a new one, without troubling the operator.
+        qCDebug(logDb).noquote() << "read failed after" << reply.elapsedMs << "ms:" << statement << "--"
+                                 << reply.error.nativeErrorCode() << ErrorText(reply.error);
+        if (attempt > 1 || !mayRunAgain(reply.error, reply.elapsedMs))
+            fail(reply.error);
+        dropLostSession();
+    }
+}
+
+int DbConnection::write(const QString &statement)
+{
+    ensureOpen();
+    const StatementReply reply = naSessao<StatementReply>(
+        [statement](DbSession &s) { return s.exec(statement, false); }, etapaDeInstrucao(false));
+    if (!reply.ok) {
+        qCDebug(logDb).noquote() << "write failed after" << reply.elapsedMs << "ms:" << statement << "--"
+                                 << reply.error.nativeErrorCode() << ErrorText(reply.error);
+        fail(reply.error);
+    }
+    qCDebug(logDb).noquote() << "write" << reply.elapsedMs << "ms," << reply.rowsAffected << "rows:" << statement;
+    return std::max(0, reply.rowsAffected);
+}
+
 void DbConnection::dropLostSession()
 {
     qCDebug(logDb).noquote() << "session on" << address() << "given up: the server dropped it";
-    // The handle stays registered while queries still read the results it fetched; a new handle
-    // takes its place for the next session.
-    m_dropped << m_name;
-    m_name = nextConnectionName();
-    m_db = newHandle(m_name);
+    // What the queries read stays theirs; the next statement opens a new session.
+    if (m_worker) {
+        DbWorker *worker = m_worker.get();
+        worker->post([worker] { worker->session().close(); });
+    }
+    m_open = false;
+    m_lostSessions = true;
+    m_serverId = 0;
     if (m_inTransaction)
         m_lostInTransaction = true;
 }
@@ -222,4 +263,79 @@ void DbConnection::fail(const QSqlError &error)
     throw ConnectionError(
         u"A conexão com o banco de dados em %1 foi perdida. Tente novamente.\n%2"_s.arg(address(), ErrorText(error)),
         errorCode(error));
+}
+
+void DbConnection::abandona()
+{
+    std::erase_if(m_abandonados, [](const std::unique_ptr<DbWorker> &w) { return w->finished(); });
+    if (!m_worker)
+        return;
+    qCDebug(logDb).noquote() << "session on" << address() << "abandoned: the operator cancelled the wait";
+    DbWorker *worker = m_worker.get();
+    const bool transacao = m_inTransaction;
+    worker->post([worker, transacao] {
+        if (transacao)
+            worker->session().rollback();
+        worker->session().close();
+    });
+    worker->finish();
+    m_abandonados.push_back(std::move(m_worker));
+    m_open = false;
+    m_lostSessions = true;
+    if (m_inTransaction)
+        m_lostInTransaction = true;
+}
+
+void DbConnection::cancelada(Etapa etapa)
+{
+    const qint64 serverId = m_serverId;
+    m_serverId = 0;
+    abandona();
+    const QString servidor = address();
+    switch (etapa) {
+    case Etapa::Abertura:
+        throw Cancelled(u"Operação cancelada: a conexão com o banco de dados em %1 não foi concluída."_s.arg(servidor));
+    case Etapa::Leitura:
+        throw Cancelled(
+            u"Operação cancelada: a consulta ao banco de dados em %1 foi interrompida. Nada foi alterado."_s.arg(servidor));
+    case Etapa::Escrita:
+        throw Cancelled(u"Operação cancelada antes de o banco de dados em %1 responder; a instrução pode ter sido "
+                        "executada."_s.arg(servidor));
+    case Etapa::Inicio:
+        throw Cancelled(u"Operação cancelada: a transação no banco de dados em %1 não foi iniciada. Nada foi "
+                        "gravado."_s.arg(servidor));
+    case Etapa::Transacao:
+        throw Cancelled(u"Operação cancelada: a transação no banco de dados em %1 foi desfeita. Nada dela foi "
+                        "gravado."_s.arg(servidor));
+    case Etapa::Confirmacao:
+        break;
+    }
+    // The COMMIT may reach the server yet: only once the old session is gone can the data tell
+    // whether it was recorded.
+    m_inTransaction = false;
+    m_lostInTransaction = false;
+    const QString texto =
+        u"A confirmação da gravação no banco de dados em %1 foi cancelada antes de o servidor responder."_s.arg(servidor);
+    try {
+        encerraSessao(serverId);
+    } catch (const AppError &e) {
+        throw CommitOutcomePending(texto + u"\nA sessão não pôde ser encerrada no servidor: "_s + e.message());
+    }
+    throw CommitOutcomeUnknown(texto);
+}
+
+void DbConnection::encerraSessao(qint64 serverId)
+{
+    if (serverId <= 0)
+        throw AppError(u"o número da sessão no servidor não é conhecido."_s);
+    DbConnection outra(m_espera.indicator());
+    outra.configure(m_settings);
+    outra.ensureOpen();
+    const int limitMs = 1000 * std::max(5, m_settings.readTimeoutSeconds);
+    const SessionReply reply =
+        outra.naSessao<SessionReply>([serverId, limitMs](DbSession &s) { return s.end(serverId, limitMs); },
+                                     Etapa::Leitura);
+    if (!reply.ok)
+        outra.fail(reply.error);
+    qCDebug(logDb).noquote() << "session" << serverId << "on" << address() << "ended on the server";
 }

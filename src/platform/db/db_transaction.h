@@ -19,8 +19,9 @@ public:
     void commit();
     // Commits; when the session is lost while committing, asks `recorded` (which reads the data
     // back on a new session) whether the server kept the transaction. Kept: returns as after any
-    // commit. Not kept: throws ConnectionError saying nothing was recorded. The read fails too:
-    // throws CommitOutcomeUnknown saying the outcome could not be told.
+    // commit. Not kept: throws ConnectionError saying nothing was recorded. The read fails too,
+    // or a cancelled COMMIT's session could not be ended on the server (so that it may commit
+    // yet): throws CommitOutcomeUnknown saying the outcome could not be told.
     void commit(const std::function<bool()> &recorded);
     void rollback() noexcept;
 

@@ -3,30 +3,35 @@
 #include "platform/db/field.h"
 
 #include <QObject>
-#include <QSqlQuery>
-#include <QSqlRecord>
+
+#include <memory>
 
 class DbConnection;
+class ResultSet;
 
 // A read-only dataset over one SELECT: the whole result is held client-side, one row is current,
-// and fields are read from it by name (letter case ignored). Bound to one connection; closes when
-// that connection disconnects. Grids and navigators follow it through its signals.
+// and fields are read from it by name (letter case ignored). Any row is reached at once. Bound to
+// one connection; closes when that connection disconnects. Grids and navigators follow it
+// through its signals.
 class ReadOnlyQuery : public QObject {
     Q_OBJECT
 
 public:
     explicit ReadOnlyQuery(DbConnection &connection, QObject *parent = nullptr);
+    ~ReadOnlyQuery() override;
 
-    // Runs the statement and stands on the first row. Closes first. Opens the connection again
-    // when it is closed, and runs the statement once more on a new session when the server had
-    // dropped the old one (DbConnection::mayRunAgain). Throws DbError with the server's text (ConnectionError when the session
-    // could not be opened or was lost); the query is then left closed.
+    // Runs the statement and stands on the first row. Opens the connection again when it is
+    // closed, and runs the statement once more on a new session when the server had dropped the
+    // old one (DbConnection::read). While the server works the previous result stays readable;
+    // the query then closes and opens on the new one. Throws DbError with the server's text
+    // (ConnectionError when the session could not be opened or was lost; Cancelled when the
+    // operator cancelled the wait); the query is then left closed.
     void open(const QString &statement);
     void close();
 
-    bool isOpen() const { return m_open; }
+    bool isOpen() const { return m_rows != nullptr; }
     bool isEmpty() const { return rowCount() == 0; }
-    int rowCount() const { return m_open ? m_rowCount : 0; }
+    int rowCount() const;
     int currentRow() const { return m_current; }  // -1 when closed or empty
     const QString &statement() const { return m_statement; }
 
@@ -43,9 +48,9 @@ public:
     Field field(const QString &name) const;
 
     // Random access for views (grids); no current-row change.
-    int columnCount() const { return m_record.count(); }
-    QString columnName(int column) const { return m_record.fieldName(column); }
-    int columnIndex(const QString &name) const { return m_record.indexOf(name); }
+    int columnCount() const;
+    QString columnName(int column) const;
+    int columnIndex(const QString &name) const;
     QVariant value(int row, int column) const;
 
 signals:
@@ -54,14 +59,8 @@ signals:
     void currentRowChanged(int row);
 
 private:
-    QSqlQuery run(const QString &statement);
-    bool seekTo(int row) const;
-
     DbConnection &m_connection;
-    mutable QSqlQuery m_query;
-    QSqlRecord m_record;
+    std::shared_ptr<const ResultSet> m_rows;  // null while closed
     QString m_statement;
-    bool m_open = false;
-    int m_rowCount = 0;
     int m_current = -1;
 };

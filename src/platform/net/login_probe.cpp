@@ -6,6 +6,7 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <memory>
 #include <optional>
@@ -73,8 +74,9 @@ size_t discard(char *, size_t size, size_t count, void *)
 // refusal, and curl's own words, which explain why the server could not be reached.
 class Attempt {
 public:
+    // A set `cancel` aborts the exchange (checked by curl at least once a second).
     Attempt(const char *scheme, const QString &host, int port, int timeoutSeconds,
-            const QString &user, const QString &password);
+            const QString &user, const QString &password, const std::atomic<bool> *cancel);
     Attempt(const Attempt &) = delete;
     Attempt &operator=(const Attempt &) = delete;
 
@@ -85,6 +87,7 @@ public:
 
 private:
     static int onDebug(CURL *, curl_infotype type, char *data, size_t size, void *self);
+    static int onProgress(void *cancel, curl_off_t, curl_off_t, curl_off_t, curl_off_t);
 
     QString m_server; // "host:port", as messages name it
     QByteArray m_lastReply;
@@ -95,7 +98,7 @@ private:
 };
 
 Attempt::Attempt(const char *scheme, const QString &host, int port, int timeoutSeconds,
-                 const QString &user, const QString &password)
+                 const QString &user, const QString &password, const std::atomic<bool> *cancel)
     : m_server(u"%1:%2"_s.arg(host).arg(port))
 {
     initCurl();
@@ -138,6 +141,16 @@ Attempt::Attempt(const char *scheme, const QString &host, int port, int timeoutS
     curl_easy_setopt(h, CURLOPT_VERBOSE, 1L);
     curl_easy_setopt(h, CURLOPT_DEBUGFUNCTION, onDebug);
     curl_easy_setopt(h, CURLOPT_DEBUGDATA, this);
+    if (cancel) {
+        curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
+        curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, onProgress);
+        curl_easy_setopt(h, CURLOPT_XFERINFODATA, cancel);
+    }
+}
+
+int Attempt::onProgress(void *cancel, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
+{
+    return static_cast<const std::atomic<bool> *>(cancel)->load() ? 1 : 0;
 }
 
 int Attempt::onDebug(CURL *, curl_infotype type, char *data, size_t size, void *self)
@@ -165,24 +178,47 @@ bool Attempt::perform()
 
 } // namespace
 
-LoginProbe::LoginProbe(ProbeSettings settings) : m_settings(std::move(settings)) {}
+LoginProbe::LoginProbe(ProbeSettings settings, WaitIndicator *indicator)
+    : m_settings(std::move(settings)), m_espera(indicator)
+{
+}
 
 bool LoginProbe::pop3(const QString &user, const QString &password) const
 {
     if (!sendable(user, password))
         return false;
-    Attempt attempt("pop3", m_settings.pop3Host, m_settings.pop3Port, m_settings.timeoutSeconds,
-                    user, password);
-    curl_easy_setopt(attempt.handle(), CURLOPT_CUSTOMREQUEST, "NOOP");
-    return attempt.perform();
+    const ProbeSettings s = m_settings;
+    auto cancel = std::make_shared<std::atomic<bool>>(false);
+    return m_espera.executa<bool>(
+        Espera::threadPropria(), u"Verificando a senha no servidor %1…"_s.arg(s.pop3Host),
+        [s, user, password, cancel] {
+            Attempt attempt("pop3", s.pop3Host, s.pop3Port, s.timeoutSeconds, user, password, cancel.get());
+            curl_easy_setopt(attempt.handle(), CURLOPT_CUSTOMREQUEST, "NOOP");
+            return attempt.perform();
+        },
+        [cancel, host = s.pop3Host] {
+            *cancel = true;
+            throw Cancelled(u"Operação cancelada: a verificação da senha no servidor %1 foi interrompida."_s.arg(host));
+        });
 }
 
 bool LoginProbe::ftp(const QString &host, const QString &user, const QString &password) const
 {
     if (!sendable(user, password))
         return false;
-    Attempt attempt("ftp", host, m_settings.ftpPort, m_settings.timeoutSeconds, user, password);
-    curl_easy_setopt(attempt.handle(), CURLOPT_IPRESOLVE, static_cast<long>(CURL_IPRESOLVE_V4));
-    curl_easy_setopt(attempt.handle(), CURLOPT_WRITEFUNCTION, discard);
-    return attempt.perform();
+    const int port = m_settings.ftpPort;
+    const int timeoutSeconds = m_settings.timeoutSeconds;
+    auto cancel = std::make_shared<std::atomic<bool>>(false);
+    return m_espera.executa<bool>(
+        Espera::threadPropria(), u"Verificando a senha no servidor %1…"_s.arg(host),
+        [host, port, timeoutSeconds, user, password, cancel] {
+            Attempt attempt("ftp", host, port, timeoutSeconds, user, password, cancel.get());
+            curl_easy_setopt(attempt.handle(), CURLOPT_IPRESOLVE, static_cast<long>(CURL_IPRESOLVE_V4));
+            curl_easy_setopt(attempt.handle(), CURLOPT_WRITEFUNCTION, discard);
+            return attempt.perform();
+        },
+        [cancel, host] {
+            *cancel = true;
+            throw Cancelled(u"Operação cancelada: a verificação da senha no servidor %1 foi interrompida."_s.arg(host));
+        });
 }

@@ -1,6 +1,10 @@
 #pragma once
 
+#include "platform/espera.h"
+
 #include <QString>
+
+class WaitIndicator;
 
 struct ProbeSettings {
     QString pop3Host;
@@ -12,7 +16,7 @@ struct ProbeSettings {
 // Checks an operator's password by logging in to a mail (POP3) or file (FTP) server and out
 // again: over TLS when the server offers it (POP3 STLS, FTP AUTH TLS; its certificate must be
 // one the workstation trusts), else in plain text, as on the internal network. Each call opens
-// a connection of its own and blocks until the server answers or the time-out passes.
+// a connection of its own and returns when the server has answered or the time-out has passed.
 //
 // A refused log-in raises NetworkError with "O servidor recusou o usuário ou a senha." and, on
 // the next line, the server's own reply, its status token removed ("-ERR [AUTH] Authentication
@@ -21,9 +25,14 @@ struct ProbeSettings {
 // and curl's own words. The password never appears in any text. A user name or
 // password holding a line break or NUL cannot be sent as typed: the probe returns false without
 // contacting the server.
+//
+// The exchange runs on a thread of its own while the caller waits (platform/espera.h): after a
+// moment the "Aguarde…" window says "Verificando a senha no servidor ...", and "Cancelar" ends
+// the wait at once with Cancelled (the exchange itself is aborted within a second or so).
 class LoginProbe {
 public:
-    explicit LoginProbe(ProbeSettings settings);
+    // Without an indicator the wait shows nothing and cannot be cancelled.
+    explicit LoginProbe(ProbeSettings settings, WaitIndicator *indicator = nullptr);
 
     // Logs in to the POP3 server and out again. True when the log-in succeeded.
     // Throws NetworkError: the server's own refusal text, or why the server could not be reached.
@@ -33,4 +42,5 @@ public:
 
 private:
     ProbeSettings m_settings;
+    Espera m_espera;
 };

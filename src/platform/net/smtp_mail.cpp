@@ -11,6 +11,7 @@
 #include <QUuid>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <memory>
 #include <optional>
@@ -266,13 +267,20 @@ size_t readUpload(char *buffer, size_t size, size_t count, void *userData)
     return static_cast<size_t>(n);
 }
 
+// How far a delivery has gone, for the thread that waits for it; `cancel` aborts it.
+struct Progress {
+    std::atomic<bool> cancel = false;
+    std::atomic<bool> mailSent = false;  // MAIL FROM went out
+    std::atomic<bool> accepted = false;  // the server took the message
+};
+
 // One message on a connection of its own. It follows the dialogue from curl's debug stream
 // (only the lines the server sent are kept: the commands we send carry the credentials) to
 // tell where a failure happened and what the server said.
 class Delivery {
 public:
     Delivery(const SmtpSettings &settings, const QString &envelopeSender, const QString &recipient,
-             QByteArray message);
+             QByteArray message, Progress &progress);
     Delivery(const Delivery &) = delete;
     Delivery &operator=(const Delivery &) = delete;
 
@@ -290,6 +298,7 @@ private:
     qint64 m_deadlineMs = 0;
     QElapsedTimer m_clock;
     Upload m_upload;
+    Progress &m_progress;
     bool m_mailSent = false;  // MAIL FROM went out: the message's own part of the dialogue began
     bool m_quitSent = false;
     QByteArray m_lastReply;
@@ -302,10 +311,11 @@ private:
 };
 
 Delivery::Delivery(const SmtpSettings &settings, const QString &envelopeSender,
-                   const QString &recipient, QByteArray message)
+                   const QString &recipient, QByteArray message, Progress &progress)
     : m_server(u"%1:%2"_s.arg(settings.host).arg(settings.port)),
       m_deadlineMs(timeoutSecondsOf(settings) * qint64(1000) + 500),
-      m_upload{std::move(message)}
+      m_upload{std::move(message)},
+      m_progress(progress)
 {
     curl_usessl tls = tlsPolicy(settings.tls);
     // OPCIONAL takes STARTTLS when the server offers it; without it only a message that needs
@@ -357,7 +367,8 @@ Delivery::Delivery(const SmtpSettings &settings, const QString &envelopeSender,
     curl_easy_setopt(h, CURLOPT_FORBID_REUSE, 1L);
     // After a failure (a refusal, or no reply to the message) curl still logs out, and that
     // QUIT would add its own reply time-out to the time already spent: past the time-out, and
-    // a little after curl's own time-out has had its say, the whole exchange is abandoned.
+    // a little after curl's own time-out has had its say, the whole exchange is abandoned. So
+    // is a delivery the operator cancelled.
     curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, onProgress);
     curl_easy_setopt(h, CURLOPT_XFERINFODATA, this);
@@ -377,11 +388,17 @@ int Delivery::onDebug(CURL *, curl_infotype type, char *data, size_t size, void 
         const QByteArray command = text.left(9).toUpper();
         delivery->m_mailSent |= command.startsWith("MAIL FROM");
         delivery->m_quitSent |= command == "QUIT";
+        if (delivery->m_mailSent)
+            delivery->m_progress.mailSent = true;
     } else if (type == CURLINFO_HEADER_IN && !text.isEmpty()) {
         // The reply to QUIT is kept apart: curl also logs out after a refusal, and the refusal
         // is what explains the failure.
         const QByteArray line = text.sliced(text.lastIndexOf('\n') + 1).trimmed();
         (delivery->m_quitSent ? delivery->m_quitReply : delivery->m_lastReply) = line;
+        // The reply that follows the whole message: accepted or not.
+        const Upload &upload = delivery->m_upload;
+        if (!delivery->m_quitSent && upload.position == upload.data.size() && positive(line))
+            delivery->m_progress.accepted = true;
     }
     return 0;
 }
@@ -389,7 +406,7 @@ int Delivery::onDebug(CURL *, curl_infotype type, char *data, size_t size, void 
 int Delivery::onProgress(void *self, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
 {
     const auto *delivery = static_cast<const Delivery *>(self);
-    return delivery->m_clock.elapsed() > delivery->m_deadlineMs ? 1 : 0;
+    return delivery->m_progress.cancel || delivery->m_clock.elapsed() > delivery->m_deadlineMs ? 1 : 0;
 }
 
 SmtpError Delivery::failure(SmtpStage stage, const QByteArray &reply, const QString &why) const
@@ -430,7 +447,10 @@ void Delivery::perform()
 
 } // namespace
 
-SmtpMail::SmtpMail(SmtpSettings settings) : m_settings(std::move(settings)) {}
+SmtpMail::SmtpMail(SmtpSettings settings, WaitIndicator *indicator)
+    : m_settings(std::move(settings)), m_espera(indicator)
+{
+}
 
 void SmtpMail::send(const MailMessage &message) const
 {
@@ -444,8 +464,27 @@ void SmtpMail::send(const MailMessage &message) const
     checkAddress(message.recipient, u"O destinatário"_s);
     checkLine(message.subject, u"O assunto"_s);
 
-    Delivery delivery(m_settings, envelopeSender, message.recipient, compose(message, fromAddress));
-    qCDebug(logNet).noquote() << "mail to" << message.recipient << "through" << m_settings.host << m_settings.port;
-    delivery.perform();
-    qCDebug(logNet).noquote() << "mail to" << message.recipient << "accepted";
+    const QString server = u"%1:%2"_s.arg(m_settings.host).arg(m_settings.port);
+    auto progress = std::make_shared<Progress>();
+    m_espera.executa<void>(
+        Espera::threadPropria(), u"Aguardando o servidor de e-mail %1…"_s.arg(server),
+        [settings = m_settings, envelopeSender, recipient = message.recipient,
+         text = compose(message, fromAddress), progress] {
+            Delivery delivery(settings, envelopeSender, recipient, text, *progress);
+            qCDebug(logNet).noquote() << "mail to" << recipient << "through" << settings.host << settings.port;
+            delivery.perform();
+            qCDebug(logNet).noquote() << "mail to" << recipient << "accepted";
+        },
+        [progress, server] {
+            progress->cancel = true;
+            if (progress->accepted)
+                throw SmtpError(SmtpStage::Disconnect,
+                                u"O envio do e-mail foi cancelado depois de o servidor %1 aceitar a mensagem."_s.arg(server));
+            if (progress->mailSent)
+                throw SmtpError(SmtpStage::Send, u"O envio do e-mail foi cancelado enquanto o servidor %1 recebia a "
+                                                 "mensagem; ela pode não ter sido entregue."_s.arg(server));
+            throw SmtpError(SmtpStage::Connect,
+                            u"O envio do e-mail foi cancelado antes de a mensagem ser enviada ao servidor %1; ela não "
+                            "foi enviada."_s.arg(server));
+        });
 }

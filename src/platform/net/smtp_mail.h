@@ -1,12 +1,14 @@
 #pragma once
 
 #include "platform/errors.h"
+#include "platform/espera.h"
 
 #include <QString>
 #include <QStringList>
 #include <utility>
 
 struct Deployment;
+class WaitIndicator;
 
 struct SmtpSettings {
     QString host;
@@ -47,7 +49,7 @@ private:
 };
 
 // Sends mail through an SMTP server: one connection per message (connect, log in when an
-// account is set, hand over the message, log out), blocking until it ends or fails. A server
+// account is set, hand over the message, log out), returning when it has ended or failed. A server
 // that stops answering at any step is left after the time-out (after a failure, the log-out
 // that follows may add up to a second).
 //
@@ -67,12 +69,20 @@ private:
 // and no message, and the SmtpError (stage Connect) says why and names SMTP_TLS=NAO, the
 // setting that allows it. Without a password there is nothing to protect: "OPCIONAL" sends in
 // clear when the server offers no STARTTLS.
+//
+// The exchange runs on a thread of its own while the caller waits (platform/espera.h): after a
+// moment the "Aguarde…" window says "Aguardando o servidor de e-mail host:port…", and "Cancelar"
+// ends the wait at once (the exchange is aborted within a second or so) with an SmtpError of the
+// stage it was in: Connect, nothing of the message was sent; Send, it may not have been
+// delivered; Disconnect, the server had already accepted it.
 class SmtpMail {
 public:
-    explicit SmtpMail(SmtpSettings settings);
+    // Without an indicator the wait shows nothing and cannot be cancelled.
+    explicit SmtpMail(SmtpSettings settings, WaitIndicator *indicator = nullptr);
 
     void send(const MailMessage &message) const;
 
 private:
     SmtpSettings m_settings;
+    Espera m_espera;
 };

@@ -1,0 +1,98 @@
+#include "platform/espera.h"
+
+#include "platform/errors.h"
+#include "platform/wait_indicator.h"
+
+#include <QAbstractEventDispatcher>
+#include <QEventLoop>
+#include <QMutex>
+#include <QThread>
+#include <QTimer>
+
+#include <exception>
+#include <thread>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// What the job and its waiter share. The waiter may leave first (a cancel); the job then still
+// finds it, and nobody to wake.
+struct Estado {
+    QMutex mutex;
+    bool pronto = false;
+    std::exception_ptr erro;
+    QAbstractEventDispatcher *despertador = nullptr;  // the waiting thread's, while it waits
+};
+
+} // namespace
+
+Executor Espera::threadPropria()
+{
+    return [](std::function<void()> job) { std::thread(std::move(job)).detach(); };
+}
+
+void Espera::aguarda(const Executor &executor, const QString &texto, std::function<void()> job,
+                     const std::function<void()> &aoCancelar) const
+{
+    // Made first: it gives a thread that has never run an event loop its dispatcher.
+    QEventLoop loop;
+    auto estado = std::make_shared<Estado>();
+    estado->despertador = QThread::currentThread()->eventDispatcher();
+    const auto pronto = [&estado] {
+        QMutexLocker lock(&estado->mutex);
+        return estado->pronto;
+    };
+
+    executor([estado, job = std::move(job)] {
+        std::exception_ptr erro;
+        try {
+            job();
+        } catch (...) {
+            erro = std::current_exception();
+        }
+        QMutexLocker lock(&estado->mutex);
+        estado->erro = erro;
+        estado->pronto = true;
+        if (estado->despertador)
+            estado->despertador->wakeUp();
+    });
+
+    auto cancelado = std::make_shared<bool>(false);
+    bool janelaDevida = false;
+    bool janela = false;
+    QTimer atraso;
+    atraso.setSingleShot(true);
+    atraso.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&atraso, &QTimer::timeout, [&janelaDevida] { janelaDevida = true; });
+    if (m_indicator)
+        atraso.start(atrasoJanelaMs);
+
+    while (!pronto() && !*cancelado) {
+        if (janelaDevida && !janela) {
+            janela = true;
+            m_indicator->show(texto, [cancelado] { *cancelado = true; });
+            continue;
+        }
+        loop.processEvents((janela ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents)
+                           | QEventLoop::WaitForMoreEvents);
+    }
+    {
+        QMutexLocker lock(&estado->mutex);
+        estado->despertador = nullptr;
+    }
+    if (janela)
+        m_indicator->hide();
+
+    // A job that ended as the operator cancelled has its result all the same.
+    QMutexLocker lock(&estado->mutex);
+    if (estado->pronto) {
+        if (estado->erro)
+            std::rethrow_exception(estado->erro);
+        return;
+    }
+    lock.unlock();
+    if (aoCancelar)
+        aoCancelar();
+    throw Cancelled(u"Operação cancelada."_s);
+}
