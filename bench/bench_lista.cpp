@@ -1,6 +1,6 @@
 // Pending list with many requests: opening it and showing the first request, against the mariadb
-// command-line client running the same statement into /dev/null; moving the current row; the
-// process's peak resident memory. Reads the stack's variables (SERVICO_DB_*, servicos.ini folder).
+// command-line client running the same statement into /dev/null; moving the current row, a step
+// and a far jump; the process's resident memory once signed in, and its peak. Reads the stack's variables (SERVICO_DB_*, servicos.ini folder).
 
 #include "bench_support.h"
 #include "data/dm_dados.h"
@@ -58,6 +58,7 @@ int main(int argc, char *argv[])
     // Sign in once for real, so the window stands where an operator would.
     window.sessao().Conectar(u"ana.lima@unidade.localhost"_s, u"senha123"_s);
     QApplication::processEvents();
+    const double rssSignedIn = static_cast<double>(rssKb()) / 1024.0;
     ReadOnlyQuery &lista = dm.ZMySQLQueryAutoriza();
     const QString statement = lista.statement();
     const int rows = lista.rowCount();
@@ -76,8 +77,8 @@ int main(int argc, char *argv[])
 
     // Step moves (next row), as a click, the keyboard or the navigator make them: the panel's
     // refresh alone, then with the grid and the panel repainted; far jumps (to rows near the end of
-    // the result) with repaint, for reference.
-    std::vector<double> panel, stepPaint, jumps;
+    // the result) the same two ways.
+    std::vector<double> panel, stepPaint, jumps, jumpPaint;
     for (int i = 0; i < 200; ++i) {
         QElapsedTimer t;
         t.start();
@@ -90,24 +91,30 @@ int main(int argc, char *argv[])
         QElapsedTimer t;
         t.start();
         lista.moveTo(rows - 1 - i * 97);
-        QApplication::processEvents();
         jumps.push_back(static_cast<double>(t.nsecsElapsed()) / 1e6);
+        QApplication::processEvents();
+        jumpPaint.push_back(static_cast<double>(t.nsecsElapsed()) / 1e6);
     }
-    const double rss = static_cast<double>(peakRssKb()) / 1024.0;
+    const double peak = static_cast<double>(peakRssKb()) / 1024.0;
 
     const double cliMs = median(cli), clientMs = median(client);
     std::printf("pending requests listed: %d\n\n", rows);
-    std::printf("%-46s %12s %12s %8s %10s\n", "measure (median of runs)", "mariadb CLI", "servico", "ratio", "target");
-    std::printf("%-46s %10.1f ms %10.1f ms %7.2fx %10s\n", "open the list and show the first request", cliMs, clientMs,
-                clientMs / cliMs, "<= 2x");
-    std::printf("%-46s %12s %10.2f ms %8s %10s\n", "move one row: panel refreshed", "-", median(panel), "-",
+    std::printf("%-50s %12s %12s %8s %10s\n", "measure (median of runs)", "mariadb CLI", "servico", "ratio", "target");
+    std::printf("%-50s %10.1f ms %10.1f ms %7.2fx %10s\n", "open the list and show the first request", cliMs, clientMs,
+                clientMs / cliMs, "<= 0.5x");
+    std::printf("%-50s %12s %10.2f ms %8s %10s\n", "move one row: panel refreshed", "-", median(panel), "-",
                 "< 5 ms");
-    std::printf("%-46s %12s %10.2f ms %8s %10s\n", "move one row: panel and grid repainted", "-", median(stepPaint),
+    std::printf("%-50s %12s %10.2f ms %8s %10s\n", "move one row: panel and grid repainted", "-", median(stepPaint),
                 "-", "-");
-    std::printf("%-46s %12s %10.2f ms %8s %10s\n", "jump near the end: panel and grid repainted", "-",
-                median(jumps), "-", "-");
-    std::printf("%-46s %12s %10.1f MB %8s %10s\n", "peak resident memory (VmHWM)", "-", rss, "-", "< 150 MB");
-    const bool ok = clientMs <= 2 * cliMs && median(panel) < 5.0 && rss < 150.0;
+    std::printf("%-50s %12s %10.2f ms %8s %10s\n", "far jump near the end: panel refreshed", "-", median(jumps),
+                "-", "<= 2 ms");
+    std::printf("%-50s %12s %10.2f ms %8s %10s\n", "far jump near the end: panel and grid repainted", "-",
+                median(jumpPaint), "-", "-");
+    std::printf("%-50s %12s %10.1f MB %8s %10s\n", "resident memory after signing in (VmRSS)", "-", rssSignedIn, "-",
+                "<= 90 MB");
+    std::printf("%-50s %12s %10.1f MB %8s %10s\n", "peak resident memory (VmHWM)", "-", peak, "-", "< 150 MB");
+    const bool ok = clientMs <= 0.5 * cliMs && median(panel) < 5.0 && median(jumps) <= 2.0 && rssSignedIn <= 90.0
+                    && peak < 150.0;
     std::printf("\n%s\n", ok ? "all targets met" : "TARGET MISSED");
     window.sessao().Desconectar();
     return ok ? 0 : 1;

@@ -2,7 +2,8 @@
 # Benchmarks: builds; writes the monthly report to PDF for 1,000 to 50,000 rows made in memory
 # (bench_relatorio, no database); starts a dev stack with the demo unit; loads a large unit of
 # centres and allocations and runs bench_autorizacao; loads 100,000 pending requests and runs
-# bench_lista (figures side by side with the mariadb client); stops the stack.
+# bench_lista (figures side by side with the mariadb client); stops the stack. The stack listens
+# from port 23800 on, or from BENCH_PORT_BASE.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
@@ -18,7 +19,7 @@ echo
 run_dir="$PWD/build/bench-stack"
 bash scripts/devstack.sh stop "$run_dir" >/dev/null 2>&1 || true
 rm -rf "$run_dir"
-bash scripts/devstack.sh start "$run_dir" --port-base 23800 --demo
+bash scripts/devstack.sh start "$run_dir" --port-base "${BENCH_PORT_BASE:-23800}" --demo
 trap 'bash scripts/devstack.sh stop "$run_dir"' EXIT
 set -a; . "$run_dir/stack.env"; set +a
 

@@ -11,6 +11,10 @@
 #include "platform/db/script_runner.h"
 
 #include <QElapsedTimer>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
 #include <QThread>
 #include <QTcpServer>
 #include <QTemporaryDir>
@@ -358,4 +362,77 @@ TEST_F(DbHelpers, TheVerboseLogNamesEveryStatementWithItsRows)
     EXPECT_TRUE(capturado[0].endsWith(u"ms, 2 rows: SELECT 1 AS n UNION ALL SELECT 2"_s)) << capturado[0].toStdString();
     EXPECT_TRUE(capturado[1].endsWith(u"ms, 2 rows: INSERT INTO eco (texto) VALUES ('a'), ('b')"_s))
         << capturado[1].toStdString();
+}
+
+// The rows a query holds read back exactly as the driver gives them: the same type, the same
+// value, typed nulls; texts that recur in their column and texts that never do, short and long,
+// Latin-1 and beyond; any row, in any order.
+TEST_F(DbHelpers, EveryCellReadsBackAsTheDriverGaveIt)
+{
+    db.exec(uR"(DROP TABLE IF EXISTS servico_teste.tipos;
+        CREATE TABLE servico_teste.tipos (i INT PRIMARY KEY, sem_sinal INT UNSIGNED, pequeno TINYINT,
+            medio SMALLINT UNSIGNED, grande BIGINT, enorme BIGINT UNSIGNED, decimal_ DECIMAL(12, 2), dobro DOUBLE,
+            flutuante FLOAT, bits BIT(8), dia DATE, quando DATETIME, fracao DATETIME(3), marca TIMESTAMP NULL,
+            hora TIME, ano YEAR, escolha ENUM('um', 'dois'), repetido VARCHAR(40), unico VARCHAR(20),
+            longo_latin1 TEXT, longo_utf8 TEXT, curto_utf8 VARCHAR(10), binario VARBINARY(10), bloco BLOB,
+            vazio CHAR(1), nulo_int INT, nulo_texto VARCHAR(5), nulo_dia DATE, nulo_quando DATETIME,
+            nulo_decimal DECIMAL(10, 3));
+        INSERT INTO servico_teste.tipos
+        WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1000)
+        SELECT i, i, i MOD 100 - 50, i * 7, -i * 100000000000, CAST(i AS UNSIGNED) * 18000000000000000, i / 3, i / 7e0, i / 3e0,
+               i MOD 256, DATE '2026-01-31' + INTERVAL i DAY, TIMESTAMP '2026-03-05 14:07:09' + INTERVAL i MINUTE,
+               TIMESTAMP '2026-03-05 14:07:09.123' + INTERVAL i SECOND, TIMESTAMP '2026-03-05 00:00:00' + INTERVAL i HOUR,
+               SEC_TO_TIME(i * 61), 1990 + i MOD 50, ELT(1 + i MOD 2, 'um', 'dois'),
+               ELT(1 + i MOD 3, 'Construtora Ipê S.A.', 'N', 'Laboratório de Análises'), CONCAT('único ', i),
+               CONCAT(REPEAT('ç', 70 + i MOD 5), i), CONCAT('Ensaio — ', i, ' ', REPEAT('x', 300)),
+               IF(i MOD 4 = 0, '€ ☃ 😀', 'Zé'), UNHEX(CONCAT('00FF', HEX(i))), REPEAT(CHAR(i MOD 256), 300), '',
+               IF(i MOD 5 = 0, NULL, i), IF(i MOD 5 = 1, NULL, 'x'), IF(i MOD 5 = 2, NULL, DATE '2026-02-01'),
+               IF(i MOD 5 = 3, NULL, TIMESTAMP '2026-02-01 10:00:00'), IF(i MOD 5 = 4, NULL, i / 8)
+          FROM n)"_s);
+    const QString statement = u"SELECT * FROM tipos ORDER BY i"_s;
+
+    QSqlDatabase reference = QSqlDatabase::addDatabase(u"QMYSQL"_s, u"referencia"_s);
+    {
+        const ConnectionSettings s = TestDatabase::admin(u"servico_teste"_s);
+        reference.setHostName(s.host);
+        reference.setPort(s.port);
+        reference.setUserName(s.user);
+        reference.setPassword(s.password);
+        reference.setDatabaseName(s.database);
+        ASSERT_TRUE(reference.open()) << reference.lastError().text().toStdString();
+        QSqlQuery driver(reference);
+        driver.setNumericalPrecisionPolicy(QSql::HighPrecision);
+        ASSERT_TRUE(driver.exec(statement)) << driver.lastError().text().toStdString();
+
+        ReadOnlyQuery query(connection);
+        query.open(statement);
+        ASSERT_EQ(query.rowCount(), 1000);
+        ASSERT_EQ(query.columnCount(), driver.record().count());
+        for (int c = 0; c < query.columnCount(); ++c)
+            EXPECT_EQ(query.columnName(c), driver.record().fieldName(c));
+        // From the last row back, as a far jump reads.
+        int diferentes = 0;
+        for (int row = query.rowCount() - 1; row >= 0; --row) {
+            ASSERT_TRUE(driver.seek(row));
+            for (int c = 0; c < query.columnCount(); ++c) {
+                const QVariant esperado = driver.value(c);
+                const QVariant lido = query.value(row, c);
+                const bool igual = lido.metaType() == esperado.metaType() && lido.isNull() == esperado.isNull()
+                                   && (esperado.isNull() || lido == esperado);
+                if (!igual && ++diferentes <= 10)
+                    ADD_FAILURE() << "row " << row << " column " << query.columnName(c).toStdString() << ": "
+                                  << lido.metaType().name() << " " << Field::textOf(lido).toStdString()
+                                  << " instead of " << esperado.metaType().name() << " "
+                                  << Field::textOf(esperado).toStdString();
+            }
+        }
+        EXPECT_EQ(diferentes, 0);
+        query.moveTo(3);  // i = 4
+        EXPECT_EQ(query.field(u"REPETIDO"_s).asString(), u"N"_s) << "fields by name, any case";
+        EXPECT_EQ(query.field(u"curto_utf8"_s).asString(), u"€ ☃ 😀"_s);
+    }
+    reference.close();
+    reference = QSqlDatabase();
+    QSqlDatabase::removeDatabase(u"referencia"_s);
+    db.exec(u"DROP TABLE servico_teste.tipos"_s);
 }

@@ -9,6 +9,9 @@
 #include "platform/widgets/icon_button.h"
 #include "scripted_dialogs.h"
 #include "scripted_wait.h"
+#include "loopback_peer.h"
+#include "platform/espera.h"
+#include "platform/widgets/wait_window.h"
 #include "test_database.h"
 
 #include <QApplication>
@@ -18,6 +21,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -209,4 +216,71 @@ TEST_F(Principal, DatesFitTheirCellsAndLongValuesShowWholeInATooltip)
     EXPECT_TRUE(unit->text().endsWith(u"Construção Civil"_s)) << "the whole text is kept";
     EXPECT_TRUE(unit->isElided());
     EXPECT_FALSE(child<ElidedLabel>("LabelVerNumero")->isElided());
+}
+
+namespace {
+
+// Counts the paint events a widget gets.
+class Pinturas : public QObject {
+public:
+    int vezes = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        vezes += event->type() == QEvent::Paint;
+        return false;
+    }
+};
+
+} // namespace
+
+// The program's own waiting window over the real main window: a log-in check whose server never
+// answers the password. The main window repaints while it waits; after a moment "Aguarde…" names
+// the server; "Cancelar" signs nobody in, at once, and says so.
+TEST(PrincipalAguardando, AStalledLogInCheckShowsTheWaitingWindowAndCancelarSignsNobodyIn)
+{
+    TestDatabase db;
+    db.exec(FixtureText(u"pedidos.sql"_s));
+    const LoopbackPeer pop3(LoopbackPeer::Protocol::Pop3, "PASS");
+    QTemporaryDir dir;
+    TestDatabase::writeServicosIni(dir.path(), u"POP3_PORTA=%1\nREDE_TEMPO_LIMITE=10\n"_s.arg(pop3.port()));
+    ScriptedDialogs dialogs;
+    WaitWindow espera;
+    DMDados dm{dialogs, espera};
+    dm.DataModuleCreate(dir.path());
+    FormPrincipal window{dm, dialogs};
+    ASSERT_NO_FATAL_FAILURE(ShowMainWindow(window));
+    Pinturas pinturas;
+    window.installEventFilter(&pinturas);
+
+    // What the operator sees while the check waits, looked at from the waiting loop itself.
+    bool janelaVista = false;
+    int pinturasAntes = -1;
+    QTimer::singleShot(150, &window, [&] {
+        pinturasAntes = pinturas.vezes;
+        window.update();
+    });
+    QTimer::singleShot(Espera::atrasoJanelaMs + 400, &window, [&] {
+        QDialog *janela = nullptr;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->objectName() == u"FormAguarde"_s && w->isVisible())
+                janela = qobject_cast<QDialog *>(w);
+        ASSERT_NE(janela, nullptr) << "the waiting window is up";
+        janelaVista = true;
+        EXPECT_EQ(janela->findChild<QLabel *>(u"LabelAguarde"_s)->text(), u"Verificando a senha no servidor 127.0.0.1…"_s);
+        EXPECT_GT(pinturas.vezes, pinturasAntes) << "the main window repainted while it waited";
+        QTest::mouseClick(janela->findChild<QPushButton *>(u"PngBitBtnCancelar"_s), Qt::LeftButton);
+    });
+    QElapsedTimer relogio;
+    relogio.start();
+    SignIn(window);
+
+    EXPECT_TRUE(janelaVista);
+    EXPECT_LT(relogio.elapsed(), Espera::atrasoJanelaMs + 400 + 1500) << "Cancelar let the operator go at once";
+    EXPECT_EQ(dialogs.texts(), QStringList{u"Operação cancelada: a verificação da senha no servidor 127.0.0.1 foi interrompida."_s});
+    EXPECT_TRUE(Child<IconButton>(window, "PngBitBtnConectar")->isVisible()) << "signed out";
+    EXPECT_FALSE(dm.ZConnectionMySQL().isOpen());
+    for (QWidget *w : QApplication::topLevelWidgets())
+        EXPECT_FALSE(w->objectName() == u"FormAguarde"_s && w->isVisible()) << "the waiting window is gone";
 }

@@ -6,6 +6,7 @@
 #include "platform/widgets/handler_guard.h"
 #include "platform/widgets/icon_button.h"
 #include "platform/widgets/message_box_dialogs.h"
+#include "platform/widgets/wait_window.h"
 #include "platform/widgets/window_opening.h"
 #include "scripted_dialogs.h"
 #include "test_database.h"
@@ -16,6 +17,7 @@
 #include <QMainWindow>
 #include <QScreen>
 #include <QHeaderView>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -491,4 +493,77 @@ TEST(WindowOpening, SetsTheWindowUpAroundItsFrame)
         w.setAttribute(Qt::WA_DeleteOnClose, false);  // they live on the stack
         w.hide();
     }
+}
+
+namespace {
+
+QDialog *janelaAguarde()
+{
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->objectName() == u"FormAguarde"_s)
+            return qobject_cast<QDialog *>(w);
+    return nullptr;
+}
+
+} // namespace
+
+// The waiting window names what is awaited, takes the arrow while the handlers' busy cursors
+// wait, and cancels once, from its button, Escape or its close button; the wait takes it down.
+TEST(WaitWindow, NamesTheWaitAndCancelsOnceHoweverAsked)
+{
+    const struct {
+        const char *nome;
+        std::function<void(QDialog *)> cancela;
+    } casos[] = {
+        {"Cancelar", [](QDialog *j) { QTest::mouseClick(j->findChild<QPushButton *>(u"PngBitBtnCancelar"_s), Qt::LeftButton); }},
+        {"Escape", [](QDialog *j) { QTest::keyClick(j, Qt::Key_Escape); }},
+        {"the close button", [](QDialog *j) { j->close(); }},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.nome);
+        WaitWindow espera;
+        BusyCursor ocupado;
+        int cancelou = 0;
+        espera.show(u"Aguardando o servidor de banco de dados banco:3306…"_s, [&] { ++cancelou; });
+        QDialog *janela = janelaAguarde();
+        ASSERT_NE(janela, nullptr);
+        EXPECT_TRUE(janela->isVisible());
+        EXPECT_EQ(janela->windowTitle(), u"Aguarde…"_s);
+        EXPECT_EQ(janela->windowModality(), Qt::ApplicationModal);
+        EXPECT_EQ(janela->findChild<QLabel *>(u"LabelAguarde"_s)->text(),
+                  u"Aguardando o servidor de banco de dados banco:3306…"_s);
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr) << "an arrow to press Cancelar with";
+
+        c.cancela(janela);
+        c.cancela(janela);
+        EXPECT_EQ(cancelou, 1) << "a second press has nothing left to cancel";
+        EXPECT_TRUE(janela->isVisible()) << "the wait, not the window, decides when it goes";
+        EXPECT_FALSE(janela->findChild<QPushButton *>(u"PngBitBtnCancelar"_s)->isEnabled());
+
+        espera.hide();
+        EXPECT_FALSE(janela->isVisible());
+        ASSERT_NE(QApplication::overrideCursor(), nullptr);
+        EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor) << "the busy cursor is back";
+    }
+}
+
+TEST(WaitWindow, AnInnerWaitShowsItsTextAndTheOuterComesBack)
+{
+    WaitWindow espera;
+    int externa = 0, interna = 0;
+    espera.show(u"externa"_s, [&] { ++externa; });
+    espera.show(u"interna"_s, [&] { ++interna; });
+    QDialog *janela = janelaAguarde();
+    ASSERT_NE(janela, nullptr);
+    EXPECT_EQ(janela->findChild<QLabel *>(u"LabelAguarde"_s)->text(), u"interna"_s);
+    QTest::mouseClick(janela->findChild<QPushButton *>(u"PngBitBtnCancelar"_s), Qt::LeftButton);
+    EXPECT_EQ(interna, 1);
+    espera.hide();
+    EXPECT_TRUE(janela->isVisible());
+    EXPECT_EQ(janela->findChild<QLabel *>(u"LabelAguarde"_s)->text(), u"externa"_s);
+    EXPECT_TRUE(janela->findChild<QPushButton *>(u"PngBitBtnCancelar"_s)->isEnabled());
+    QTest::mouseClick(janela->findChild<QPushButton *>(u"PngBitBtnCancelar"_s), Qt::LeftButton);
+    EXPECT_EQ(externa, 1);
+    espera.hide();
+    EXPECT_FALSE(janela->isVisible());
 }

@@ -12,12 +12,14 @@
 
 namespace {
 
-// The first byte of a cell says how the rest is laid out.
+// The first byte of a cell says how the rest is laid out. Lengths and indexes are unsigned
+// numbers in 7-bit groups, low group first (one byte below 128).
 enum Tag : char {
     NullOfColumn,   // a null of the column's type
     NullOfType,     // a null of another type: its type id (4 bytes)
     Latin1,         // length, one byte per character
-    Utf16,          // length, two bytes per character
+    Utf8,           // length in bytes, the text in UTF-8
+    Recurring,      // index into the column's recurring texts
     Int,            // 4 bytes
     UInt,           // 4 bytes
     LongLong,       // 8 bytes
@@ -31,16 +33,24 @@ enum Tag : char {
     Streamed,       // length, the QVariant as QDataStream writes it
 };
 
-// Lengths below 255 take one byte; longer ones 255 and four bytes.
-void putLength(QByteArray &out, qsizetype length)
+void putNumber(QByteArray &out, quint64 n)
 {
-    if (length < 0xFF) {
-        out.append(static_cast<char>(length));
-        return;
+    while (n >= 0x80) {
+        out.append(static_cast<char>((n & 0x7F) | 0x80));
+        n >>= 7;
     }
-    out.append(static_cast<char>(0xFF));
-    const auto n = static_cast<quint32>(length);
-    out.append(reinterpret_cast<const char *>(&n), sizeof n);
+    out.append(static_cast<char>(n));
+}
+
+quint64 getNumber(const char *&at)
+{
+    quint64 n = 0;
+    for (int shift = 0;; shift += 7) {
+        const auto byte = static_cast<uchar>(*at++);
+        n |= quint64(byte & 0x7F) << shift;
+        if (byte < 0x80)
+            return n;
+    }
 }
 
 template <typename T>
@@ -58,46 +68,21 @@ T get(const char *&at)
     return value;
 }
 
-qsizetype getLength(const char *&at)
-{
-    const auto first = static_cast<uchar>(*at++);
-    return first < 0xFF ? first : static_cast<qsizetype>(get<quint32>(at));
-}
-
-bool fitsLatin1(const QString &text)
-{
-    for (const QChar c : text)
-        if (c.unicode() > 0xFF)
-            return false;
-    return true;
-}
-
-void putText(QByteArray &out, const QString &text)
-{
-    const qsizetype n = text.size();
-    if (fitsLatin1(text)) {
-        out.append(Latin1);
-        putLength(out, n);
-        const qsizetype start = out.size();
-        out.resize(start + n);
-        char *dst = out.data() + start;
-        for (const QChar c : text)
-            *dst++ = static_cast<char>(c.unicode());
-    } else {
-        out.append(Utf16);
-        putLength(out, n);
-        out.append(reinterpret_cast<const char *>(text.constData()), n * qsizetype(sizeof(QChar)));
-    }
-}
-
 // Moves past one cell.
 void skip(const char *&at)
 {
     switch (static_cast<Tag>(*at++)) {
     case NullOfColumn: break;
     case NullOfType: at += 4; break;
-    case Latin1: at += getLength(at); break;
-    case Utf16: at += 2 * getLength(at); break;
+    case Latin1:
+    case Utf8:
+    case Bytes:
+    case Streamed: {
+        const auto n = static_cast<qsizetype>(getNumber(at));
+        at += n;
+        break;
+    }
+    case Recurring: getNumber(at); break;
     case Int:
     case UInt:
     case Time: at += 4; break;
@@ -107,38 +92,145 @@ void skip(const char *&at)
     case Date: at += 8; break;
     case Bool: at += 1; break;
     case LocalDateTime: at += 12; break;
-    case Bytes:
-    case Streamed: at += getLength(at); break;
     }
+}
+
+// A column's texts are looked up for recurrence while they do recur: after a first stretch of
+// rows, a column whose texts mostly differ (a description, an e-mail address) goes on without.
+// Only short texts are looked up; long ones seldom recur.
+constexpr int trialRows = 512;
+constexpr quint32 maxRecurring = 1 << 16;
+constexpr qsizetype longestRecurring = 64;
+
+// A quick hash of a short text, eight bytes at a time.
+quint64 hashOf(const QString &text)
+{
+    const char *p = reinterpret_cast<const char *>(text.constData());
+    qsizetype n = text.size() * qsizetype(sizeof(QChar));
+    quint64 h = 0x9E3779B97F4A7C15ULL ^ quint64(n);
+    const auto mix = [&h](quint64 k) {
+        k *= 0xBF58476D1CE4E5B9ULL;
+        k ^= k >> 31;
+        h = (h ^ k) * 0x94D049BB133111EBULL;
+    };
+    for (; n >= 8; n -= 8, p += 8) {
+        quint64 k;
+        std::memcpy(&k, p, 8);
+        mix(k);
+    }
+    if (n > 0) {
+        quint64 k = 0;
+        std::memcpy(&k, p, size_t(n));
+        mix(k);
+    }
+    return h ^ (h >> 29);
 }
 
 } // namespace
 
-ResultSet ResultSet::from(QSqlQuery &query)
+class ResultSet::Builder {
+public:
+    explicit Builder(ResultSet &set) : m_set(set), m_columns(set.m_record.count()) {}
+
+    void append(const QVariant &value, int column);
+
+private:
+    // The recurring texts of one column met so far, by hash (open addressing).
+    struct Column {
+        std::vector<quint32> buckets = std::vector<quint32>(1024, 0);  // index + 1; 0: empty
+        std::vector<quint64> hashes;                                  // of each recurring text
+        int looked = 0;
+        int found = 0;
+        bool open = true;
+    };
+    // The index of the text among the column's recurring texts, adding it when there is room;
+    // -1 when it is not kept there.
+    qint64 recurring(const QString &text, int column);
+    void putText(const QString &text, int column);
+
+    ResultSet &m_set;
+    std::vector<Column> m_columns;
+};
+
+qint64 ResultSet::Builder::recurring(const QString &text, int column)
 {
-    ResultSet set;
-    set.m_record = query.record();
-    const int columns = set.m_record.count();
-    set.m_nullTypes.reserve(columns);
-    for (int c = 0; c < columns; ++c)
-        set.m_nullTypes.push_back(set.m_record.field(c).metaType().id());
-    if (const int size = query.size(); size > 0)
-        set.m_rows.reserve(size);
-    while (query.next()) {
-        set.m_rows.push_back(set.m_data.size());
-        for (int c = 0; c < columns; ++c)
-            set.append(query.value(c), c);
+    Column &c = m_columns[column];
+    std::vector<QString> &texts = m_set.m_recurring[column];
+    const quint64 h = hashOf(text);
+    const size_t mask = c.buckets.size() - 1;
+    size_t slot = size_t(h) & mask;
+    ++c.looked;
+    for (; c.buckets[slot] != 0; slot = (slot + 1) & mask) {
+        const quint32 index = c.buckets[slot] - 1;
+        if (c.hashes[index] == h && texts[index] == text) {
+            ++c.found;
+            return index;
+        }
     }
-    set.m_data.squeeze();
-    return set;
+    if (c.looked >= trialRows && c.found * 2 < c.looked) {
+        c = Column{{}, {}, 0, 0, false};  // mostly different: keep them where they are
+        return -1;
+    }
+    if (texts.size() >= maxRecurring)
+        return -1;
+    const auto index = static_cast<quint32>(texts.size());
+    texts.push_back(text);
+    c.hashes.push_back(h);
+    c.buckets[slot] = index + 1;
+    if (texts.size() * 2 > c.buckets.size()) {  // keep it at most half full
+        std::vector<quint32> wider(c.buckets.size() * 2, 0);
+        const size_t widerMask = wider.size() - 1;
+        for (quint32 i = 0; i < texts.size(); ++i) {
+            size_t s = size_t(c.hashes[i]) & widerMask;
+            while (wider[s] != 0)
+                s = (s + 1) & widerMask;
+            wider[s] = i + 1;
+        }
+        c.buckets = std::move(wider);
+    }
+    return index;
 }
 
-void ResultSet::append(const QVariant &value, int column)
+void ResultSet::Builder::putText(const QString &text, int column)
 {
-    QByteArray &out = m_data;
+    QByteArray &out = m_set.m_data;
+    if (m_columns[column].open && text.size() <= longestRecurring) {
+        if (const qint64 index = recurring(text, column); index >= 0) {
+            out.append(Recurring);
+            putNumber(out, quint64(index));
+            return;
+        }
+    }
+    const qsizetype n = text.size();
+    bool latin1 = true;
+    for (const QChar ch : text) {
+        if (ch.unicode() > 0xFF) {
+            latin1 = false;
+            break;
+        }
+    }
+    if (latin1) {
+        out.append(Latin1);
+        putNumber(out, quint64(n));
+        const qsizetype start = out.size();
+        out.resize(start + n);
+        char *dst = out.data() + start;
+        for (const QChar ch : text)
+            *dst++ = static_cast<char>(ch.unicode());
+    } else {
+        const QByteArray utf8 = text.toUtf8();
+        out.append(Utf8);
+        putNumber(out, quint64(utf8.size()));
+        out.append(utf8);
+    }
+}
+
+void ResultSet::Builder::append(const QVariant &value, int column)
+{
+    QByteArray &out = m_set.m_data;
     const int type = value.metaType().id();
     if (value.isNull()) {
-        if (type == m_nullTypes[column]) {
+        if (type == m_set.m_nullTypes[column]) {
             out.append(NullOfColumn);
         } else {
             out.append(NullOfType);
@@ -148,7 +240,7 @@ void ResultSet::append(const QVariant &value, int column)
     }
     switch (type) {
     case QMetaType::QString:
-        putText(out, value.toString());
+        putText(*static_cast<const QString *>(value.constData()), column);
         return;
     case QMetaType::Int:
         out.append(Int);
@@ -199,7 +291,7 @@ void ResultSet::append(const QVariant &value, int column)
     case QMetaType::QByteArray: {
         const QByteArray bytes = value.toByteArray();
         out.append(Bytes);
-        putLength(out, bytes.size());
+        putNumber(out, quint64(bytes.size()));
         out.append(bytes);
         return;
     }
@@ -211,8 +303,43 @@ void ResultSet::append(const QVariant &value, int column)
     QDataStream stream(&streamed, QIODevice::WriteOnly);
     stream << value;
     out.append(Streamed);
-    putLength(out, streamed.size());
+    putNumber(out, quint64(streamed.size()));
     out.append(streamed);
+}
+
+ResultSet ResultSet::from(QSqlQuery &query)
+{
+    ResultSet set;
+    set.m_record = query.record();
+    const int columns = set.m_record.count();
+    set.m_nullTypes.reserve(columns);
+    for (int c = 0; c < columns; ++c)
+        set.m_nullTypes.push_back(set.m_record.field(c).metaType().id());
+    set.m_recurring.resize(columns);
+    const int size = query.size();
+    if (size > 0)
+        set.m_rows.reserve(size);
+    Builder builder(set);
+    while (query.next()) {
+        const qsizetype row = qsizetype(set.m_rows.size());
+        // The first rows tell about how much the rest will take.
+        if (row == trialRows && size > row)
+            set.m_data.reserve(set.m_data.size() / row * size * 11 / 10);
+        set.m_rows.push_back(set.m_data.size());
+        for (int c = 0; c < columns; ++c)
+            builder.append(query.value(c), c);
+    }
+    set.m_data.squeeze();
+    return set;
+}
+
+qsizetype ResultSet::bytes() const
+{
+    qsizetype total = m_data.capacity() + qsizetype(m_rows.capacity() * sizeof(qsizetype));
+    for (const std::vector<QString> &texts : m_recurring)
+        for (const QString &text : texts)
+            total += qsizetype(sizeof(QString)) + 2 * text.capacity() + 16;
+    return total;
 }
 
 QVariant ResultSet::value(int row, int column) const
@@ -228,15 +355,15 @@ QVariant ResultSet::value(int row, int column) const
     case NullOfType:
         return QVariant(QMetaType(get<qint32>(at)));
     case Latin1: {
-        const qsizetype n = getLength(at);
+        const auto n = static_cast<qsizetype>(getNumber(at));
         return QString::fromLatin1(at, n);
     }
-    case Utf16: {
-        const qsizetype n = getLength(at);
-        QString text(n, Qt::Uninitialized);
-        std::memcpy(text.data(), at, n * sizeof(QChar));
-        return text;
+    case Utf8: {
+        const auto n = static_cast<qsizetype>(getNumber(at));
+        return QString::fromUtf8(at, n);
     }
+    case Recurring:
+        return m_recurring[column][getNumber(at)];
     case Int:
         return get<qint32>(at);
     case UInt:
@@ -258,11 +385,11 @@ QVariant ResultSet::value(int row, int column) const
         return QDateTime(date, QTime::fromMSecsSinceStartOfDay(get<qint32>(at)));
     }
     case Bytes: {
-        const qsizetype n = getLength(at);
+        const auto n = static_cast<qsizetype>(getNumber(at));
         return QByteArray(at, n);
     }
     case Streamed: {
-        const qsizetype n = getLength(at);
+        const auto n = static_cast<qsizetype>(getNumber(at));
         QDataStream stream(QByteArray::fromRawData(at, n));
         QVariant v;
         stream >> v;

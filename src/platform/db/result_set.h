@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QSqlRecord>
+#include <QString>
 #include <QVariant>
 
 #include <vector>
@@ -12,8 +13,9 @@ class QSqlQuery;
 // changed again, so any thread may read them. Any row and column is reached at once, by index.
 //
 // Memory is kept compact: all rows share one byte buffer, each cell encoded after its type (a
-// text as Latin-1 when every character fits, else UTF-16; numbers, dates and times in binary),
-// and decoded back into the very QVariant the driver gave, typed nulls included.
+// text as Latin-1 when every character fits, else UTF-8; numbers, dates and times in binary); a
+// text that recurs in its column (a company, a unit, a flag) is kept once and referred to. Each
+// cell decodes back into the very QVariant the driver gave, typed nulls included.
 class ResultSet {
 public:
     // Reads every row of an executed SELECT (forward-only is enough).
@@ -26,14 +28,15 @@ public:
 
     // The value of one cell; an invalid QVariant outside the result.
     QVariant value(int row, int column) const;
-    // Bytes held by the cells, for the benchmarks.
-    qsizetype bytes() const { return m_data.size() + qsizetype(m_rows.size() * sizeof(qsizetype)); }
+    // Bytes held, roughly: the cells, the row index and the recurring texts.
+    qsizetype bytes() const;
 
 private:
-    void append(const QVariant &value, int column);
+    class Builder;
 
     QSqlRecord m_record;
-    std::vector<int> m_nullTypes;     // per column: the type of its nulls, as the driver reports it
-    QByteArray m_data;                // every cell, row after row
-    std::vector<qsizetype> m_rows;    // where each row starts in m_data
+    std::vector<int> m_nullTypes;                  // per column: the type of its nulls, as the driver reports it
+    std::vector<std::vector<QString>> m_recurring; // per column: the texts kept once
+    QByteArray m_data;                             // every cell, row after row
+    std::vector<qsizetype> m_rows;                 // where each row starts in m_data
 };

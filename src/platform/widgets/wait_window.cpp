@@ -86,7 +86,6 @@ void WaitWindow::show(const QString &text, std::function<void()> cancel)
         m_seta = std::make_unique<OverrideCursorsLifted>();
     mostraUltima();
     m_janela->show();
-    m_janela->raise();
     m_janela->activateWindow();
 }
 
