@@ -81,6 +81,8 @@ OpenReply DbSession::open(const ConnectionSettings &settings)
 StatementReply DbSession::exec(const QString &statement, bool rows)
 {
     StatementReply reply;
+    // Made before the driver stores the rows, which it frees once they are copied.
+    auto copy = rows ? std::make_shared<ResultSet>() : nullptr;
     QSqlQuery query(m_db);
     // Read once, front to back, into a result of our own.
     query.setForwardOnly(true);
@@ -94,8 +96,10 @@ StatementReply DbSession::exec(const QString &statement, bool rows)
         return reply;
     reply.select = query.isSelect();
     reply.rowsAffected = query.numRowsAffected();
-    if (reply.select && rows)
-        reply.rows = std::make_shared<const ResultSet>(ResultSet::from(query));
+    if (reply.select && copy) {
+        copy->read(query);
+        reply.rows = std::move(copy);
+    }
     return reply;
 }
 

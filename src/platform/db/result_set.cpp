@@ -133,71 +133,77 @@ public:
     explicit Builder(ResultSet &set) : m_set(set), m_columns(set.m_record.count()) {}
 
     void append(const QVariant &value, int column);
+    // Puts the recurring texts into the result; the build's own copies go.
+    void finish();
 
 private:
     // The recurring texts of one column met so far, by hash (open addressing).
     struct Column {
-        std::vector<quint32> buckets = std::vector<quint32>(1024, 0);  // index + 1; 0: empty
-        std::vector<quint64> hashes;                                  // of each recurring text
+        std::vector<quint32> buckets = std::vector<quint32>(1024, 0);  // position in `texts` + 1; 0: empty
+        std::vector<quint64> hashes;   // of each of `texts`
+        std::vector<quint32> numbers;  // each one's number among all the result's recurring texts
         int looked = 0;
         int found = 0;
         bool open = true;
     };
-    // The index of the text among the column's recurring texts, adding it when there is room;
-    // -1 when it is not kept there.
+    // The number of the text among the result's recurring texts, making it one when there is
+    // room; -1 when it is not kept there.
     qint64 recurring(const QString &text, int column);
-    void putText(const QString &text, int column);
+    void putText(QByteArray &out, const QString &text, int column, bool mayRecur);
 
     ResultSet &m_set;
     std::vector<Column> m_columns;
+    std::vector<QString> m_texts;  // the recurring texts, by number, while the build lasts
+    std::vector<int> m_textColumns;
 };
 
 qint64 ResultSet::Builder::recurring(const QString &text, int column)
 {
     Column &c = m_columns[column];
-    std::vector<QString> &texts = m_set.m_recurring[column];
     const quint64 h = hashOf(text);
     const size_t mask = c.buckets.size() - 1;
-    size_t slot = size_t(h) & mask;
+    size_t bucket = size_t(h) & mask;
     ++c.looked;
-    for (; c.buckets[slot] != 0; slot = (slot + 1) & mask) {
-        const quint32 index = c.buckets[slot] - 1;
-        if (c.hashes[index] == h && texts[index] == text) {
+    for (; c.buckets[bucket] != 0; bucket = (bucket + 1) & mask) {
+        const quint32 at = c.buckets[bucket] - 1;
+        if (c.hashes[at] == h && m_texts[c.numbers[at]] == text) {
             ++c.found;
-            return index;
+            return c.numbers[at];
         }
     }
     if (c.looked >= trialRows && c.found * 2 < c.looked) {
-        c = Column{{}, {}, 0, 0, false};  // mostly different: keep them where they are
+        c = Column{{}, {}, {}, 0, 0, false};  // mostly different: keep them where they are
         return -1;
     }
-    if (texts.size() >= maxRecurring)
+    if (c.hashes.size() >= maxRecurring)
         return -1;
-    const auto index = static_cast<quint32>(texts.size());
-    texts.push_back(text);
+    const auto at = static_cast<quint32>(c.hashes.size());
+    const auto number = static_cast<quint32>(m_texts.size());
+    m_texts.push_back(text);
+    m_textColumns.push_back(column);
     c.hashes.push_back(h);
-    c.buckets[slot] = index + 1;
-    if (texts.size() * 2 > c.buckets.size()) {  // keep it at most half full
+    c.numbers.push_back(number);
+    c.buckets[bucket] = at + 1;
+    if (c.hashes.size() * 2 > c.buckets.size()) {  // keep it at most half full
         std::vector<quint32> wider(c.buckets.size() * 2, 0);
         const size_t widerMask = wider.size() - 1;
-        for (quint32 i = 0; i < texts.size(); ++i) {
-            size_t s = size_t(c.hashes[i]) & widerMask;
-            while (wider[s] != 0)
-                s = (s + 1) & widerMask;
-            wider[s] = i + 1;
+        for (quint32 i = 0; i < c.hashes.size(); ++i) {
+            size_t b = size_t(c.hashes[i]) & widerMask;
+            while (wider[b] != 0)
+                b = (b + 1) & widerMask;
+            wider[b] = i + 1;
         }
         c.buckets = std::move(wider);
     }
-    return index;
+    return number;
 }
 
-void ResultSet::Builder::putText(const QString &text, int column)
+void ResultSet::Builder::putText(QByteArray &out, const QString &text, int column, bool mayRecur)
 {
-    QByteArray &out = m_set.m_data;
-    if (m_columns[column].open && text.size() <= longestRecurring) {
-        if (const qint64 index = recurring(text, column); index >= 0) {
+    if (mayRecur && m_columns[column].open && text.size() <= longestRecurring) {
+        if (const qint64 number = recurring(text, column); number >= 0) {
             out.append(Recurring);
-            putNumber(out, quint64(index));
+            putNumber(out, quint64(number));
             return;
         }
     }
@@ -225,6 +231,18 @@ void ResultSet::Builder::putText(const QString &text, int column)
     }
 }
 
+void ResultSet::Builder::finish()
+{
+    m_set.m_recurringAt.reserve(m_texts.size());
+    for (size_t i = 0; i < m_texts.size(); ++i) {
+        m_set.m_recurringAt.push_back(m_set.m_recurring.size());
+        putText(m_set.m_recurring, m_texts[i], m_textColumns[i], false);
+    }
+    m_set.m_recurring.squeeze();
+    m_texts = {};
+    m_columns = {};
+}
+
 void ResultSet::Builder::append(const QVariant &value, int column)
 {
     QByteArray &out = m_set.m_data;
@@ -240,7 +258,7 @@ void ResultSet::Builder::append(const QVariant &value, int column)
     }
     switch (type) {
     case QMetaType::QString:
-        putText(*static_cast<const QString *>(value.constData()), column);
+        putText(out, *static_cast<const QString *>(value.constData()), column, true);
         return;
     case QMetaType::Int:
         out.append(Int);
@@ -307,39 +325,34 @@ void ResultSet::Builder::append(const QVariant &value, int column)
     out.append(streamed);
 }
 
-ResultSet ResultSet::from(QSqlQuery &query)
+void ResultSet::read(QSqlQuery &query)
 {
-    ResultSet set;
-    set.m_record = query.record();
-    const int columns = set.m_record.count();
-    set.m_nullTypes.reserve(columns);
+    m_record = query.record();
+    const int columns = m_record.count();
+    m_nullTypes.reserve(columns);
     for (int c = 0; c < columns; ++c)
-        set.m_nullTypes.push_back(set.m_record.field(c).metaType().id());
-    set.m_recurring.resize(columns);
+        m_nullTypes.push_back(m_record.field(c).metaType().id());
     const int size = query.size();
     if (size > 0)
-        set.m_rows.reserve(size);
-    Builder builder(set);
+        m_rows.reserve(size);
+    Builder builder(*this);
     while (query.next()) {
-        const qsizetype row = qsizetype(set.m_rows.size());
+        const qsizetype row = qsizetype(m_rows.size());
         // The first rows tell about how much the rest will take.
         if (row == trialRows && size > row)
-            set.m_data.reserve(set.m_data.size() / row * size * 11 / 10);
-        set.m_rows.push_back(set.m_data.size());
+            m_data.reserve(m_data.size() / row * size * 11 / 10);
+        m_rows.push_back(m_data.size());
         for (int c = 0; c < columns; ++c)
             builder.append(query.value(c), c);
     }
-    set.m_data.squeeze();
-    return set;
+    builder.finish();
+    m_data.squeeze();
 }
 
 qsizetype ResultSet::bytes() const
 {
-    qsizetype total = m_data.capacity() + qsizetype(m_rows.capacity() * sizeof(qsizetype));
-    for (const std::vector<QString> &texts : m_recurring)
-        for (const QString &text : texts)
-            total += qsizetype(sizeof(QString)) + 2 * text.capacity() + 16;
-    return total;
+    return m_data.capacity() + m_recurring.capacity()
+           + qsizetype((m_rows.capacity() + m_recurringAt.capacity()) * sizeof(qsizetype));
 }
 
 QVariant ResultSet::value(int row, int column) const
@@ -362,8 +375,12 @@ QVariant ResultSet::value(int row, int column) const
         const auto n = static_cast<qsizetype>(getNumber(at));
         return QString::fromUtf8(at, n);
     }
-    case Recurring:
-        return m_recurring[column][getNumber(at)];
+    case Recurring: {
+        const char *text = m_recurring.constData() + m_recurringAt[getNumber(at)];
+        const bool latin1 = *text++ == Latin1;
+        const auto n = static_cast<qsizetype>(getNumber(text));
+        return latin1 ? QString::fromLatin1(text, n) : QString::fromUtf8(text, n);
+    }
     case Int:
         return get<qint32>(at);
     case UInt:

@@ -18,8 +18,10 @@ class QSqlQuery;
 // cell decodes back into the very QVariant the driver gave, typed nulls included.
 class ResultSet {
 public:
-    // Reads every row of an executed SELECT (forward-only is enough).
-    static ResultSet from(QSqlQuery &query);
+    // Reads every row of an executed SELECT (forward-only is enough), once, before the result is
+    // shared. (Made empty first, so that it can be made before the statement runs: what stays of
+    // it then never sits among the memory the driver frees afterwards.)
+    void read(QSqlQuery &query);
 
     int rowCount() const { return static_cast<int>(m_rows.size()); }
     int columnCount() const { return m_record.count(); }
@@ -35,8 +37,9 @@ private:
     class Builder;
 
     QSqlRecord m_record;
-    std::vector<int> m_nullTypes;                  // per column: the type of its nulls, as the driver reports it
-    std::vector<std::vector<QString>> m_recurring; // per column: the texts kept once
-    QByteArray m_data;                             // every cell, row after row
-    std::vector<qsizetype> m_rows;                 // where each row starts in m_data
+    std::vector<int> m_nullTypes;        // per column: the type of its nulls, as the driver reports it
+    QByteArray m_data;                   // every cell, row after row
+    std::vector<qsizetype> m_rows;       // where each row starts in m_data
+    QByteArray m_recurring;              // the texts kept once, encoded as cells
+    std::vector<qsizetype> m_recurringAt;  // where each starts in m_recurring
 };
