@@ -201,9 +201,9 @@ namespace {
 
 // A workstation that is not signed in yet, with settings of the test's own.
 struct Posto {
-    explicit Posto(const QString &extraIni)
+    explicit Posto(const QString &extraIni, int databasePort = 0)
     {
-        TestDatabase::writeServicosIni(dir.path(), extraIni);
+        TestDatabase::writeServicosIni(dir.path(), extraIni, databasePort);
         dm.DataModuleCreate(dir.path());
     }
     QTemporaryDir dir;
@@ -287,5 +287,39 @@ TEST_F(Aguarde, AStalledMailOrLogInServerNeverFreezesTheWindow)
         if (posto) {
             EXPECT_FALSE(posto->sessao.estado().conectado);
         }
+    }
+}
+
+// The start-up's short-lived connections (the version check, the operators' list) wait the same
+// way; a cancelled one lets the window go at once, though its session is still held, and the
+// start-up goes on.
+TEST_F(Aguarde, ACancelledShortLivedConnectionLetsGoAtOnce)
+{
+    const struct {
+        const char *nome;
+        const char *em;
+        bool lista;  // the operators' addresses were read afterwards
+    } casos[] = {
+        {"the version check", "from `upgrade`", true},
+        {"the operators' list", "FROM VW_OPERADORES", false},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.nome);
+        MySqlProxy proxy(TestDatabase::host(), quint16(TestDatabase::port()));
+        Posto posto(u"CONSULTA_TEMPO_LIMITE=10\n"_s, proxy.port());
+        proxy.arm(c.em, MySqlProxy::Action::HoldBefore);
+        posto.espera.cancelNextAfter(200);
+        const Medida m = mede(posto.espera, [&] { posto.sessao.FormShow(); });
+        ASSERT_TRUE(proxy.fired());
+
+        EXPECT_LE(m.maiorPausa, 100);
+        ASSERT_NO_FATAL_FAILURE(confereJanela(
+            posto.espera, u"Aguardando o servidor de banco de dados %1:%2…"_s.arg(TestDatabase::host()).arg(proxy.port()),
+            true));
+        EXPECT_LT(m.total, posto.espera.shown().first().at + 200 + 1500) << "nobody waited for the held session";
+        EXPECT_EQ(posto.dialogs.texts(),
+                  QStringList{u"Operação cancelada: a consulta ao banco de dados em %1:%2 foi interrompida. Nada foi "
+                              "alterado."_s.arg(TestDatabase::host()).arg(proxy.port())});
+        EXPECT_EQ(!posto.sessao.emails().itens.isEmpty(), c.lista) << "the start-up went on";
     }
 }

@@ -42,16 +42,6 @@ DbConnection::~DbConnection()
 {
     close();
     m_worker.reset();
-    // A worker left behind by a cancel ends once the server answers or its read time-out passes.
-    const int limitMs = 1000 * (m_settings.connectTimeoutSeconds
-                                + (m_settings.readTimeoutSeconds > 0 ? m_settings.readTimeoutSeconds : 15))
-                        + 1000;
-    for (auto &worker : m_abandonados) {
-        if (!worker->wait(limitMs)) {
-            qCWarning(logDb).noquote() << "a cancelled session on" << address() << "still waits for the server; left behind";
-            (void)worker.release();
-        }
-    }
 }
 
 void DbConnection::configure(const ConnectionSettings &settings)
@@ -267,7 +257,6 @@ void DbConnection::fail(const QSqlError &error)
 
 void DbConnection::abandona()
 {
-    std::erase_if(m_abandonados, [](const std::unique_ptr<DbWorker> &w) { return w->finished(); });
     if (!m_worker)
         return;
     qCDebug(logDb).noquote() << "session on" << address() << "abandoned: the operator cancelled the wait";
@@ -278,8 +267,7 @@ void DbConnection::abandona()
             worker->session().rollback();
         worker->session().close();
     });
-    worker->finish();
-    m_abandonados.push_back(std::move(m_worker));
+    DbWorker::abandon(std::move(m_worker));
     m_open = false;
     m_lostSessions = true;
     if (m_inTransaction)

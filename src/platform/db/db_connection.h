@@ -8,7 +8,6 @@
 
 #include <functional>
 #include <memory>
-#include <vector>
 
 class DbSession;
 class DbWorker;
@@ -105,7 +104,6 @@ private:
     ConnectionSettings m_settings;
     Espera m_espera;
     std::unique_ptr<DbWorker> m_worker;
-    std::vector<std::unique_ptr<DbWorker>> m_abandonados;  // left behind by a cancel, ending
     bool m_open = false;
     bool m_lostSessions = false;  // a session was given up since the last close()
     bool m_inTransaction = false;

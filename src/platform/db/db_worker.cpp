@@ -1,6 +1,7 @@
 #include "platform/db/db_worker.h"
 
 #include <QAtomicInteger>
+#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QSqlQuery>
@@ -197,9 +198,53 @@ void DbWorker::finish()
     m_wake.wakeOne();
 }
 
-bool DbWorker::wait(int ms)
+namespace {
+
+// The workers left to end on their own.
+struct Abandoned {
+    QMutex mutex;
+    std::vector<std::unique_ptr<DbWorker>> workers;
+};
+
+Abandoned &abandoned()
 {
-    return m_thread->wait(QDeadlineTimer(ms));
+    static Abandoned a;
+    return a;
+}
+
+// When the program ends: a moment for the workers still running, then they are left behind.
+void waitForAbandoned()
+{
+    Abandoned &a = abandoned();
+    QMutexLocker lock(&a.mutex);
+    const QDeadlineTimer limit(2000);
+    for (auto &worker : a.workers) {
+        if (!worker->wait(limit))
+            (void)worker.release();
+    }
+    a.workers.clear();
+}
+
+} // namespace
+
+void DbWorker::abandon(std::unique_ptr<DbWorker> worker)
+{
+    worker->finish();
+    Abandoned &a = abandoned();
+    QMutexLocker lock(&a.mutex);
+    // Those that have ended go now; their threads are over, so this never waits.
+    std::erase_if(a.workers, [](const std::unique_ptr<DbWorker> &w) { return w->finished(); });
+    static const bool registered = [] {
+        qAddPostRoutine(waitForAbandoned);
+        return true;
+    }();
+    Q_UNUSED(registered);
+    a.workers.push_back(std::move(worker));
+}
+
+bool DbWorker::wait(QDeadlineTimer limit)
+{
+    return m_thread->wait(limit);
 }
 
 bool DbWorker::finished() const

@@ -3,6 +3,7 @@
 #include "platform/db/connection_settings.h"
 #include "platform/db/result_set.h"
 
+#include <QDeadlineTimer>
 #include <QMutex>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -77,9 +78,14 @@ public:
     void post(std::function<void()> job);
     // No jobs after those queued: the thread ends once they have run.
     void finish();
-    // Waits up to `ms` for the thread to end; true when it has.
-    bool wait(int ms);
     bool finished() const;
+
+    // Lets a worker go on alone (a cancelled wait left it with a job the server does not
+    // answer): it runs what is queued and ends, and is deleted after; nobody waits for it. When
+    // the program ends, the workers still running get a moment more, then are left behind.
+    static void abandon(std::unique_ptr<DbWorker> worker);
+    // Waits for the thread to end, up to the limit; true when it has.
+    bool wait(QDeadlineTimer limit);
 
     // For jobs, on the worker thread.
     DbSession &session() { return m_session; }

@@ -6,10 +6,12 @@
 #include "platform/widgets/painted.h"
 #include "platform/widgets/window_opening.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
+#include <QWindow>
 
 using namespace Qt::StringLiterals;
 
@@ -54,6 +56,9 @@ public:
         m_cancelar->setEnabled(true);
     }
 
+    // Nothing to cancel while no wait is shown.
+    void esquece() { m_aoCancelar = {}; }
+
     void reject() override
     {
         // Once: a second press while the wait winds up has nothing left to cancel.
@@ -82,6 +87,12 @@ void WaitWindow::show(const QString &text, std::function<void()> cancel)
     m_esperas.append({text, std::move(cancel)});
     if (!m_janela)
         m_janela = new JanelaAguarde;
+    // Kept above the window it waits for, without belonging to it.
+    if (QWidget *ativa = QApplication::activeWindow(); ativa && ativa != m_janela && m_esperas.size() == 1) {
+        m_janela->winId();
+        if (m_janela->windowHandle() && ativa->windowHandle())
+            m_janela->windowHandle()->setTransientParent(ativa->windowHandle());
+    }
     if (!m_seta)
         m_seta = std::make_unique<OverrideCursorsLifted>();
     mostraUltima();
@@ -98,8 +109,10 @@ void WaitWindow::hide()
         mostraUltima();
         return;
     }
-    if (m_janela)
+    if (m_janela) {
+        m_janela->esquece();
         m_janela->hide();
+    }
     m_seta.reset();
 }
 
