@@ -96,8 +96,8 @@ void skip(const char *&at)
 }
 
 // A column's texts are looked up for recurrence while they do recur: after a first stretch of
-// rows, a column whose texts mostly differ (a description, an e-mail address) goes on without.
-// Only short texts are looked up; long ones seldom recur.
+// rows (one look-up each), a column whose texts mostly differ (a description, an e-mail address)
+// goes on without. Only short texts are looked up; long ones seldom recur.
 constexpr int trialRows = 512;
 constexpr quint32 maxRecurring = 1 << 16;
 constexpr qsizetype longestRecurring = 64;
@@ -139,8 +139,8 @@ public:
 private:
     // The recurring texts of one column met so far, by hash (open addressing).
     struct Column {
-        std::vector<quint32> buckets = std::vector<quint32>(1024, 0);  // position in `texts` + 1; 0: empty
-        std::vector<quint64> hashes;   // of each of `texts`
+        std::vector<quint32> buckets = std::vector<quint32>(1024, 0);  // position in `hashes` + 1; 0: empty
+        std::vector<quint64> hashes;   // of each text of the column kept so far
         std::vector<quint32> numbers;  // each one's number among all the result's recurring texts
         int looked = 0;
         int found = 0;

@@ -187,34 +187,31 @@ bool LoginProbe::pop3(const QString &user, const QString &password) const
 {
     if (!sendable(user, password))
         return false;
-    const ProbeSettings s = m_settings;
-    auto cancel = std::make_shared<std::atomic<bool>>(false);
-    return m_espera.executa<bool>(
-        Espera::threadPropria(), u"Verificando a senha no servidor %1…"_s.arg(s.pop3Host),
-        [s, user, password, cancel] {
-            Attempt attempt("pop3", s.pop3Host, s.pop3Port, s.timeoutSeconds, user, password, cancel.get());
-            curl_easy_setopt(attempt.handle(), CURLOPT_CUSTOMREQUEST, "NOOP");
-            return attempt.perform();
-        },
-        [cancel, host = s.pop3Host] {
-            *cancel = true;
-            throw Cancelled(u"Operação cancelada: a verificação da senha no servidor %1 foi interrompida."_s.arg(host));
-        });
+    return check("pop3", m_settings.pop3Host, m_settings.pop3Port, user, password,
+                 [](CURL *h) { curl_easy_setopt(h, CURLOPT_CUSTOMREQUEST, "NOOP"); });
 }
 
 bool LoginProbe::ftp(const QString &host, const QString &user, const QString &password) const
 {
     if (!sendable(user, password))
         return false;
-    const int port = m_settings.ftpPort;
+    return check("ftp", host, m_settings.ftpPort, user, password, [](CURL *h) {
+        curl_easy_setopt(h, CURLOPT_IPRESOLVE, static_cast<long>(CURL_IPRESOLVE_V4));
+        curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, discard);
+    });
+}
+
+bool LoginProbe::check(const char *scheme, const QString &host, int port, const QString &user,
+                       const QString &password, void (*setUp)(void *handle)) const
+{
+    initCurl();  // on the caller's thread, before the exchange's own: set up while no other uses curl
     const int timeoutSeconds = m_settings.timeoutSeconds;
     auto cancel = std::make_shared<std::atomic<bool>>(false);
     return m_espera.executa<bool>(
         Espera::threadPropria(), u"Verificando a senha no servidor %1…"_s.arg(host),
-        [host, port, timeoutSeconds, user, password, cancel] {
-            Attempt attempt("ftp", host, port, timeoutSeconds, user, password, cancel.get());
-            curl_easy_setopt(attempt.handle(), CURLOPT_IPRESOLVE, static_cast<long>(CURL_IPRESOLVE_V4));
-            curl_easy_setopt(attempt.handle(), CURLOPT_WRITEFUNCTION, discard);
+        [=] {
+            Attempt attempt(scheme, host, port, timeoutSeconds, user, password, cancel.get());
+            setUp(attempt.handle());
             return attempt.perform();
         },
         [cancel, host] {

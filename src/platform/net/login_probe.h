@@ -41,6 +41,10 @@ public:
     bool ftp(const QString &host, const QString &user, const QString &password) const;
 
 private:
+    // Logs in and out on a thread of its own, the curl handle set up for the protocol by `setUp`.
+    bool check(const char *scheme, const QString &host, int port, const QString &user, const QString &password,
+               void (*setUp)(void *handle)) const;
+
     ProbeSettings m_settings;
     Espera m_espera;
 };

@@ -464,6 +464,7 @@ void SmtpMail::send(const MailMessage &message) const
     checkAddress(message.recipient, u"O destinatário"_s);
     checkLine(message.subject, u"O assunto"_s);
 
+    initCurl();  // on the caller's thread, before the exchange's own: set up while no other uses curl
     const QString server = u"%1:%2"_s.arg(m_settings.host).arg(m_settings.port);
     auto progress = std::make_shared<Progress>();
     m_espera.executa<void>(
