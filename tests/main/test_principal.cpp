@@ -1,5 +1,4 @@
-#include "data/dm_dados.h"
-#include "fixture.h"
+#include "database_test.h"
 #include "main/form_principal.h"
 #include "main/painel_registro.h"
 #include "main_window_driver.h"
@@ -16,7 +15,6 @@
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
-#include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -25,13 +23,11 @@ using namespace Qt::StringLiterals;
 namespace {
 
 // The real main window, offscreen, over the small unit of tests/fixtures/pedidos.sql.
-class Principal : public ::testing::Test {
+class Principal : public DataModuleTest {
 protected:
     void SetUp() override
     {
-        db.exec(FixtureText(u"pedidos.sql"_s));
-        TestDatabase::writeServicosIni(dir.path());
-        dm.DataModuleCreate(dir.path());
+        ASSERT_NO_FATAL_FAILURE(DataModuleTest::SetUp());
         ASSERT_NO_FATAL_FAILURE(ShowMainWindow(window));
     }
 
@@ -71,10 +67,6 @@ protected:
                 child<QFrame>("PanelDados")->isVisible()};
     }
 
-    TestDatabase db;
-    QTemporaryDir dir;
-    ScriptedDialogs dialogs;
-    DMDados dm{dialogs};
     FormPrincipal window{dm, dialogs};
 
     static constexpr Controls signedOut{true, true, false, false, false, false, false, false};

@@ -1,5 +1,5 @@
 #include "data/dm_dados.h"
-#include "fixture.h"
+#include "database_test.h"
 #include "http_peer.h"
 #include "main/form_principal.h"
 #include "main_window_driver.h"
@@ -92,13 +92,13 @@ QString textoDaPagina(QWebEngineView *browser)
 }
 
 // The print view alone, as the program creates it: hidden, over the dev stack's page server.
-class Impressao : public ::testing::Test {
+class Impressao : public DataModuleTest {
 protected:
-    void SetUp() override
+    QString fixtureSql() const override { return pedido57; }
+
+    void writeIni() override
     {
-        db.exec(FixtureText(u"pedidos.sql"_s));
-        db.exec(pedido57);
-        TestDatabase::writeServicosIni(dir.path());
+        DataModuleTest::writeIni();
         if (const QString host = webHost(); !host.isEmpty()) {
             QFile ini(QDir(dir.path()).filePath(u"servicos.ini"_s));
             ASSERT_TRUE(ini.open(QIODevice::ReadWrite));
@@ -107,7 +107,6 @@ protected:
             ini.resize(0);
             ini.write(text.toUtf8());
         }
-        dm.DataModuleCreate(dir.path());
     }
 
     // Another web host than the dev stack's page server.
@@ -126,10 +125,6 @@ protected:
 
     QString pageText() { return textoDaPagina(browser()); }
 
-    TestDatabase db;
-    QTemporaryDir dir;
-    ScriptedDialogs dialogs;
-    DMDados dm{dialogs};
     FormImpressao view{dm, dialogs};
 };
 

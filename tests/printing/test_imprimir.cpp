@@ -1,5 +1,4 @@
-#include "data/dm_dados.h"
-#include "fixture.h"
+#include "database_test.h"
 #include "main/form_principal.h"
 #include "main_window_driver.h"
 #include "platform/widgets/data_grid.h"
@@ -12,7 +11,6 @@
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
-#include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -21,13 +19,11 @@ using namespace Qt::StringLiterals;
 namespace {
 
 // The main window over tests/fixtures/pedidos.sql, signed in: the panel stands on 102.
-class Imprimir : public ::testing::Test {
+class Imprimir : public DataModuleTest {
 protected:
     void SetUp() override
     {
-        db.exec(FixtureText(u"pedidos.sql"_s));
-        TestDatabase::writeServicosIni(dir.path());
-        dm.DataModuleCreate(dir.path());
+        ASSERT_NO_FATAL_FAILURE(DataModuleTest::SetUp());
         ASSERT_NO_FATAL_FAILURE(ShowMainWindow(window));
         SignIn(window);
         ASSERT_TRUE(dm.ZConnectionMySQL().isOpen()) << dialogs.texts().join(u'\n').toStdString();
@@ -61,10 +57,6 @@ protected:
         return rows;
     }
 
-    TestDatabase db;
-    QTemporaryDir dir;
-    ScriptedDialogs dialogs;
-    DMDados dm{dialogs};
     FormPrincipal window{dm, dialogs};
 };
 
