@@ -10,7 +10,8 @@
 #include <gtest/gtest.h>
 
 // A test over the stack's database: before each test the fixture files are loaded afresh, then
-// the test's own statements.
+// the test's own statements. The tables are the ones the web system shares with the client
+// (zelmor, oxa, polo), so tests that derive from this run one at a time (ctest's lock zelmor_db).
 class DatabaseTest : public ::testing::Test {
 protected:
     void SetUp() override;
