@@ -1,6 +1,7 @@
 #include "database_test.h"
 #include "main/form_principal.h"
 #include "main_window_driver.h"
+#include "model_checker.h"
 #include "platform/widgets/data_grid.h"
 #include "platform/widgets/icon_button.h"
 #include "platform/widgets/values_grid.h"
@@ -11,6 +12,7 @@
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -97,6 +99,28 @@ TEST_F(Imprimir, VoltarAndTheTitleBarLeaveTheSessionsRequestAlone)
         EXPECT_EQ(dm.ID(), u"102"_s);
     }
     EXPECT_TRUE(dialogs.shown().isEmpty());
+}
+
+// The selection's grid keeps the rules of Qt's item models while its list is loaded, moved
+// through with the navigator, and loaded again with fewer rows the next time it opens.
+TEST_F(Imprimir, TheSelectionsModelHoldsToTheRulesOfItemModels)
+{
+    for (int requests : {5, 2}) {
+        SCOPED_TRACE(requests);
+        dialogs.clear();
+        QTest::mouseClick(button(&window, "PngBitBtnImprimir"), Qt::LeftButton);
+        QDialog *d = selection();
+        ASSERT_NE(d, nullptr);
+        QAbstractItemModel *model = d->findChild<DataGrid *>(u"DBGridDados"_s)->model();
+        const ModelChecker checker(model);
+        ASSERT_EVENTUALLY(model->rowCount() == requests) << dialogs.texts().join(u'\n').toStdString();
+        for (const char *name : {"navegador_ultimo", "navegador_anterior", "navegador_primeiro", "navegador_proximo"})
+            QTest::mouseClick(d->findChild<QPushButton *>(QLatin1StringView(name)), Qt::LeftButton);
+        QTest::mouseClick(button(d, "PngBitBtnVoltar"), Qt::LeftButton);
+        ASSERT_EVENTUALLY(selection() == nullptr);
+        db.exec(u"DELETE FROM zelmor.ps_autoriza WHERE ID_autorizacao IN (101, 103, 104)"_s);
+    }
+    EXPECT_TRUE(dialogs.shown().isEmpty()) << dialogs.texts().join(u'\n').toStdString();
 }
 
 TEST_F(Imprimir, AnEmptyDatabaseSaysSoAndLeavesNoListOpen)
