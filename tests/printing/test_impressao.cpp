@@ -3,6 +3,7 @@
 #include "http_peer.h"
 #include "main/form_principal.h"
 #include "main_window_driver.h"
+#include "platform/widgets/data_grid.h"
 #include "platform/widgets/icon_button.h"
 #include "printing/form_impressao.h"
 #include "scripted_dialogs.h"
@@ -267,8 +268,10 @@ protected:
         QTest::mouseClick(window.findChild<IconButton *>(u"PngBitBtnImprimir"_s), Qt::LeftButton);
         QDialog *selection = window.findChild<QDialog *>(u"FormImprimir"_s);
         ASSERT_NE(selection, nullptr);
+        const QAbstractItemModel *grid = selection->findChild<DataGrid *>(u"DBGridDados"_s)->model();
+        QSignalSpy listed(grid, &QAbstractItemModel::modelReset);
         ReadOnlyQuery &list = dm.ZMySQLQueryAuxiliar();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return list.statement().contains(u"ORDER BY A.data DESC"); }));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !listed.isEmpty() && grid->rowCount() > 0; }));
         for (list.first(); list.field(u"numero_autorizacao"_s).asString() != numero; list.next())
             ASSERT_FALSE(list.isLast()) << numero.toStdString();
         QSignalSpy loaded(browser(), &QWebEngineView::loadFinished);

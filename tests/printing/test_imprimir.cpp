@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -36,7 +37,7 @@ protected:
     static IconButton *button(QWidget *parent, const char *name) { return Child<IconButton>(*parent, name); }
     QDialog *selection() { return window.findChild<QDialog *>(u"FormImprimir"_s); }
 
-    // Presses "Impressão" and waits until the list has loaded.
+    // Presses "Impressão" and waits until the dialog's grid shows the list it loads once on screen.
     QDialog *openSelection()
     {
         dialogs.clear();
@@ -44,8 +45,9 @@ protected:
         QDialog *d = selection();
         EXPECT_NE(d, nullptr);
         if (d) {
+            QSignalSpy loaded(d->findChild<DataGrid *>(u"DBGridDados"_s)->model(), &QAbstractItemModel::modelReset);
             EXPECT_TRUE(QTest::qWaitForWindowExposed(d));
-            EXPECT_TRUE(QTest::qWaitFor([this] { return dm.ZMySQLQueryAuxiliar().statement().contains(u"ORDER BY A.data DESC"); }));
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !loaded.isEmpty() && !listed(d).isEmpty(); }));
         }
         return d;
     }
