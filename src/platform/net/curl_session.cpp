@@ -17,10 +17,9 @@ void initCurl()
         throw NetworkError(QString::fromUtf8(curl_easy_strerror(result)));
 }
 
-} // namespace
+}  // namespace
 
-CurlSession::CurlSession(const char *scheme, const QString &host, int port, long timeoutSeconds,
-                         const char *path)
+CurlSession::CurlSession(const char *scheme, const QString &host, int port, long timeoutSeconds, const char *path)
     : m_server(u"%1:%2"_s.arg(host).arg(port))
 {
     initCurl();

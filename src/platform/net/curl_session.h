@@ -26,8 +26,7 @@ public:
     // Throws NetworkError: curl's own words when libcurl cannot be set up at all, else "Não foi
     // possível conectar ao servidor host:port: " and curl's words when the handle or the address
     // cannot be (a host text that is no host name, a port out of range).
-    CurlSession(const char *scheme, const QString &host, int port, long timeoutSeconds,
-                const char *path = nullptr);
+    CurlSession(const char *scheme, const QString &host, int port, long timeoutSeconds, const char *path = nullptr);
     CurlSession(const CurlSession &) = delete;
     CurlSession &operator=(const CurlSession &) = delete;
 
