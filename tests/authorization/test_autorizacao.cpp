@@ -34,7 +34,7 @@ protected:
         sessao.Conectar(ana, u"senha123"_s);
         ASSERT_TRUE(sessao.estado().conectado) << dialogs.texts().join(u'\n').toStdString();
         dialogs.clear();
-        mailsBefore = ReceivedMails().size();
+        mailsBefore = MailCount();
     }
 
     // Makes the request the current one of the pending list.
