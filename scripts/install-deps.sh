@@ -1,15 +1,16 @@
 #!/usr/bin/env bash
-# Installs, from Debian 12 packages, whatever the build, the demo and the tests need and the
-# machine does not have yet. Safe to run again: packages already present are skipped.
+# Installs, from Debian 12 packages, whatever the build, the demo, the tests and the lint
+# (scripts/lint.sh) need and the machine does not have yet. Safe to run again: packages already
+# present are skipped.
 set -euo pipefail
 
 usage() {
   cat <<'TXT'
 Usage: bash scripts/install-deps.sh [--galera]
 
-Installs the packages the build, the demo and the tests need. --galera adds galera-4, the
-Galera replication library of the three-node cluster of scripts/galera.sh (scripts/test.sh
---galera).
+Installs the packages the build, the demo, the tests and scripts/lint.sh need. --galera adds
+galera-4, the Galera replication library of the three-node cluster of scripts/galera.sh
+(scripts/test.sh --galera).
 TXT
 }
 
@@ -30,6 +31,7 @@ packages=(
   dovecot-pop3d python3-aiosmtpd python3-pyftpdlib
   xvfb xauth fonts-dejavu-core fonts-wine procps poppler-utils
   dpkg-dev desktop-file-utils
+  clang-format clang-tidy
 )
 if ((galera)); then packages+=(galera-4); fi
 

@@ -11,7 +11,9 @@ Usage: bash scripts/test.sh [CTEST_ARGS...]
 
 Builds into build/, starts the dev stack (base port 23400, or SERVICO_TEST_PORT_BASE) in
 build/test-stack, wiped first, exports the stack's settings (build/test-stack/stack.env) and
-runs ctest. Extra arguments go to ctest, e.g. `bash scripts/test.sh -R Pop3`.
+runs ctest, as many tests at a time as there are processors, from 2 to 4; tests that share the
+stack's database or its mail folder still run one at a time. Extra arguments go to ctest after
+those, e.g. `bash scripts/test.sh -R Pop3`, or `-j1` for one test at a time.
 --galera (first argument) also installs galera-4 when missing, starts a three-node Galera
 cluster (scripts/galera.sh; base port 23500, or SERVICO_GALERA_PORT_BASE) in
 build/galera-stack, wiped first, exports its settings as well (build/galera-stack/galera.env)
@@ -23,6 +25,9 @@ TXT
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 RUN_DIR="$ROOT/build/test-stack"
 PORT_BASE=${SERVICO_TEST_PORT_BASE:-23400}
+JOBS=$(nproc)
+((JOBS >= 2)) || JOBS=2
+((JOBS <= 4)) || JOBS=4
 GALERA_DIR="$ROOT/build/galera-stack"
 GALERA_PORT_BASE=${SERVICO_GALERA_PORT_BASE:-23500}
 
@@ -75,7 +80,7 @@ main() {
   if ((galera)); then start_galera; fi
   export QT_QPA_PLATFORM=offscreen QTWEBENGINE_DISABLE_SANDBOX=1
   local status=0
-  ctest --test-dir build --output-on-failure --no-tests=error "$@" || status=$?
+  ctest --test-dir build --output-on-failure --no-tests=error -j"$JOBS" "$@" || status=$?
   exit "$status"
 }
 

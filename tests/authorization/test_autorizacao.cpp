@@ -2,8 +2,7 @@
 #include "authorization/email_confirmacao.h"
 #include "authorization/lancamentos.h"
 #include "authorization/rateio_taxas.h"
-#include "data/dm_dados.h"
-#include "fixture.h"
+#include "database_test.h"
 #include "main/sessao_principal.h"
 #include "printing/selecao_impressao.h"
 #include "platform/db/db_connection.h"
@@ -11,11 +10,10 @@
 #include "received_mail.h"
 #include "scripted_dialogs.h"
 #include "scripted_wait.h"
-#include "test_database.h"
 
 #include <QSignalSpy>
 #include <QSqlError>
-#include <QTemporaryDir>
+#include <QSqlQuery>
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -27,21 +25,18 @@ const QString ana = u"ana.lima@unidade.localhost"_s;
 
 // A signed-in session over tests/fixtures/pedidos.sql and autorizacao.sql, standing on a chosen
 // request of the pending list.
-class Autorizar : public ::testing::Test {
+class Autorizar : public DataModuleTest {
 protected:
+    QStringList fixtures() const override { return {u"pedidos.sql"_s, u"autorizacao.sql"_s}; }
+
     void SetUp() override
     {
-        db.exec(FixtureText(u"pedidos.sql"_s));
-        db.exec(FixtureText(u"autorizacao.sql"_s));
-        TestDatabase::writeServicosIni(dir.path(), extraIni());
-        dm.DataModuleCreate(dir.path());
+        ASSERT_NO_FATAL_FAILURE(DataModuleTest::SetUp());
         sessao.Conectar(ana, u"senha123"_s);
         ASSERT_TRUE(sessao.estado().conectado) << dialogs.texts().join(u'\n').toStdString();
         dialogs.clear();
-        mailsBefore = ReceivedMails().size();
+        mailsBefore = MailCount();
     }
-
-    virtual QString extraIni() const { return {}; }
 
     // Makes the request the current one of the pending list.
     void standOn(int id)
@@ -63,7 +58,6 @@ protected:
     }
 
     QString dinheiro(double v) const { return dm.formatos().dinheiro(v); }
-    int count(const QString &statement) { return db.scalar(statement).toInt(); }
     QStringList logs()
     {
         QStringList out;
@@ -77,11 +71,6 @@ protected:
                        " FROM zelmor.adm_movimento ORDER BY id"_s);
     }
 
-    TestDatabase db;
-    QTemporaryDir dir;
-    ScriptedDialogs dialogs;
-    ScriptedWait espera;
-    DMDados dm{dialogs, espera};
     SessaoPrincipal sessao{dm, dialogs};
     Autorizacao autorizacao{dm, dialogs, sessao};
     qsizetype mailsBefore = 0;

@@ -1,6 +1,5 @@
 #include "authorization/form_autorizacao.h"
-#include "data/dm_dados.h"
-#include "fixture.h"
+#include "database_test.h"
 #include "main/sessao_principal.h"
 #include "main_window_driver.h"
 #include "platform/widgets/icon_button.h"
@@ -13,7 +12,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -21,23 +19,17 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-class JanelaAutorizacao : public ::testing::Test {
+class JanelaAutorizacao : public DataModuleTest {
 protected:
+    QStringList fixtures() const override { return {u"pedidos.sql"_s, u"autorizacao.sql"_s}; }
+
     void SetUp() override
     {
-        db.exec(FixtureText(u"pedidos.sql"_s));
-        db.exec(FixtureText(u"autorizacao.sql"_s));
-        TestDatabase::writeServicosIni(dir.path());
-        dm.DataModuleCreate(dir.path());
+        ASSERT_NO_FATAL_FAILURE(DataModuleTest::SetUp());
         sessao.Conectar(u"ana.lima@unidade.localhost"_s, u"senha123"_s);
         ASSERT_TRUE(sessao.estado().conectado);
     }
 
-    TestDatabase db;
-    QTemporaryDir dir;
-    ScriptedDialogs dialogs;
-    ScriptedWait espera;
-    DMDados dm{dialogs, espera};
     SessaoPrincipal sessao{dm, dialogs};
 };
 
@@ -112,8 +104,7 @@ TEST_F(JanelaAutorizacao, EnterRunsOnlyThePhasesOwnFieldsAction)
     };
     for (const auto &c : casos) {
         SCOPED_TRACE(c.campo);
-        db.exec(FixtureText(u"pedidos.sql"_s));
-        db.exec(FixtureText(u"autorizacao.sql"_s));
+        loadFixtures();
         sessao.RecarregaLista(QString());
         dm.ZMySQLQueryAutoriza().moveTo(c.linha);
         dialogs.clear();

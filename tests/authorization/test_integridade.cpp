@@ -1,10 +1,9 @@
 // A request's money data under stale screens, odd values and dropped sessions: every change is
 // guarded, all or nothing, logged and reported as it really went.
 #include "authorization/autorizacao.h"
-#include "data/dm_dados.h"
 #include "corrida.h"
+#include "database_test.h"
 #include "estacao.h"
-#include "fixture.h"
 #include "main/sessao_principal.h"
 #include "mysql_proxy.h"
 #include "platform/db/script_runner.h"
@@ -25,24 +24,18 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-class Integridade : public ::testing::Test {
+class Integridade : public DatabaseTest {
 protected:
-    void SetUp() override { carrega(); }
-    void carrega()
-    {
-        db.exec(FixtureText(u"pedidos.sql"_s));
-        db.exec(FixtureText(u"autorizacao.sql"_s));
-    }
+    QStringList fixtures() const override { return {u"pedidos.sql"_s, u"autorizacao.sql"_s}; }
+    // Each case of a table starts afresh.
+    void carrega() { loadFixtures(); }
 
-    int count(const QString &statement) { return db.scalar(statement).toInt(); }
     QString pedido(int id, const char *coluna)
     {
         return db.scalar(u"SELECT %1 FROM zelmor.ps_autoriza WHERE ID_autorizacao = %2"_s.arg(QString::fromLatin1(coluna))
                              .arg(id))
             .toString();
     }
-
-    TestDatabase db;
 };
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "data/dm_dados.h"
+#include "database_test.h"
 #include "platform/errors.h"
 #include "scripted_dialogs.h"
 #include "scripted_wait.h"
@@ -12,16 +13,19 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-class AuditLog : public ::testing::Test {
+// The audit log's two tables, empty, written through the zelmor account.
+class AuditLog : public DatabaseTest {
 protected:
+    QStringList fixtures() const override { return {}; }
+    QString fixtureSql() const override { return u"DELETE FROM zelmor.ps_log; DELETE FROM zelmor.ps_log_erro;"_s; }
+
     void SetUp() override
     {
-        db.exec(u"DELETE FROM zelmor.ps_log; DELETE FROM zelmor.ps_log_erro;"_s);
+        ASSERT_NO_FATAL_FAILURE(DatabaseTest::SetUp());
         dm.ZConnectionMySQL().configure(TestDatabase::account(u"zelmor"_s, u"zelmor"_s));
         dm.ZConnectionMySQL().open();
     }
 
-    TestDatabase db;
     ScriptedDialogs dialogs;
     ScriptedWait espera;
     DMDados dm{dialogs, espera};

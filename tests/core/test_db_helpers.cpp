@@ -1,5 +1,6 @@
 #include "data/db_uteis.h"
 #include "data/dm_dados.h"
+#include "database_test.h"
 #include "platform/db/db_connection.h"
 #include "platform/db/read_only_query.h"
 #include "platform/db/sql_text.h"
@@ -29,19 +30,24 @@ using namespace Qt::StringLiterals;
 namespace {
 
 // A scratch database of the tests' own, written through the admin account.
-class DbHelpers : public ::testing::Test {
+class DbHelpers : public DatabaseTest {
 protected:
+    QStringList fixtures() const override { return {}; }
+    QString fixtureSql() const override
+    {
+        return u"CREATE DATABASE IF NOT EXISTS servico_teste CHARACTER SET utf8mb4;"
+               "DROP TABLE IF EXISTS servico_teste.eco;"
+               "CREATE TABLE servico_teste.eco (id INT AUTO_INCREMENT PRIMARY KEY, texto TEXT,"
+               " grupo VARCHAR(10), codigo VARCHAR(10)) ENGINE=InnoDB;"_s;
+    }
+
     void SetUp() override
     {
-        db.exec(u"CREATE DATABASE IF NOT EXISTS servico_teste CHARACTER SET utf8mb4;"
-                "DROP TABLE IF EXISTS servico_teste.eco;"
-                "CREATE TABLE servico_teste.eco (id INT AUTO_INCREMENT PRIMARY KEY, texto TEXT,"
-                " grupo VARCHAR(10), codigo VARCHAR(10)) ENGINE=InnoDB;"_s);
+        ASSERT_NO_FATAL_FAILURE(DatabaseTest::SetUp());
         connection.configure(TestDatabase::admin(u"servico_teste"_s));
         connection.open();
     }
 
-    TestDatabase db;
     ScriptedDialogs dialogs;
     Deployment deployment = testDeployment();
     DBUteis uteis{deployment};

@@ -1,6 +1,5 @@
 #include "authorization/rateio_taxas.h"
-#include "data/dm_dados.h"
-#include "fixture.h"
+#include "database_test.h"
 #include "main/form_principal.h"
 #include "main_window_driver.h"
 #include "platform/widgets/icon_button.h"
@@ -14,7 +13,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -40,14 +38,13 @@ UPDATE zelmor.ps_autoriza SET descricao_autorizacao = 'Ensaio de tração\r\nRel
 )"_s;
 
 // The main window, signed in, standing on request 101.
-class Detalhes : public ::testing::Test {
+class Detalhes : public DataModuleTest {
 protected:
+    QString fixtureSql() const override { return detalhes; }
+
     void SetUp() override
     {
-        db.exec(FixtureText(u"pedidos.sql"_s));
-        db.exec(detalhes);
-        TestDatabase::writeServicosIni(dir.path());
-        dm.DataModuleCreate(dir.path());
+        ASSERT_NO_FATAL_FAILURE(DataModuleTest::SetUp());
         ASSERT_NO_FATAL_FAILURE(ShowMainWindow(window));
     }
 
@@ -92,11 +89,6 @@ protected:
     }
     QString money(double value) { return dm.formatos().dinheiro(value); }
 
-    TestDatabase db;
-    QTemporaryDir dir;
-    ScriptedDialogs dialogs;
-    ScriptedWait espera;
-    DMDados dm{dialogs, espera};
     FormPrincipal window{dm, dialogs};
 };
 

@@ -1,8 +1,9 @@
-#include "data/dm_dados.h"
+#include "database_test.h"
 #include "fixture.h"
 #include "main/form_principal.h"
 #include "main/painel_registro.h"
 #include "main_window_driver.h"
+#include "model_checker.h"
 #include "platform/db/read_only_query.h"
 #include "platform/widgets/data_grid.h"
 #include "platform/widgets/elided_label.h"
@@ -20,11 +21,10 @@
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
-#include <QTemporaryDir>
-#include <QTimer>
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QPushButton>
+#include <QTimer>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -33,13 +33,11 @@ using namespace Qt::StringLiterals;
 namespace {
 
 // The real main window, offscreen, over the small unit of tests/fixtures/pedidos.sql.
-class Principal : public ::testing::Test {
+class Principal : public DataModuleTest {
 protected:
     void SetUp() override
     {
-        db.exec(FixtureText(u"pedidos.sql"_s));
-        TestDatabase::writeServicosIni(dir.path());
-        dm.DataModuleCreate(dir.path());
+        ASSERT_NO_FATAL_FAILURE(DataModuleTest::SetUp());
         ASSERT_NO_FATAL_FAILURE(ShowMainWindow(window));
     }
 
@@ -79,11 +77,6 @@ protected:
                 child<QFrame>("PanelDados")->isVisible()};
     }
 
-    TestDatabase db;
-    QTemporaryDir dir;
-    ScriptedDialogs dialogs;
-    ScriptedWait espera;
-    DMDados dm{dialogs, espera};
     FormPrincipal window{dm, dialogs};
 
     static constexpr Controls signedOut{true, true, false, false, false, false, false, false};
@@ -141,6 +134,36 @@ TEST_F(Principal, SignInShowsTheListAndThePanelFollowsTheKeyboard)
     EXPECT_EQ(controls(), signedOut);
     EXPECT_EQ(child<QLabel>("StatusUsuario")->text(), QString());
     EXPECT_FALSE(dm.ZConnectionMySQL().isOpen());
+}
+
+// The pending list's grid keeps the rules of Qt's item models through all the window does with
+// the list: filled at sign-in, moved through, read again with fewer rows after a change, closed at
+// sign-out and opened empty.
+TEST_F(Principal, ThePendingListsModelHoldsToTheRulesOfItemModels)
+{
+    auto *grid = child<DataGrid>("DBGridAutoriza");
+    const ModelChecker checker(grid->model());
+    signIn(u"ana.lima@unidade.localhost"_s);
+    ASSERT_EQ(controls(), withRequests) << dialogs.texts().join(u'\n').toStdString();
+    EXPECT_EQ(grid->model()->rowCount(), 3);
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClick(grid, Qt::Key_Home, Qt::ControlModifier);
+    EXPECT_EQ(label("LabelVerNumero"), u"0102/2026"_s);
+
+    // Settled elsewhere meanwhile: cancelling 102's invoice reads the list again, 102 alone.
+    db.exec(u"UPDATE zelmor.ps_autoriza SET baixa = 'S' WHERE ID_autorizacao IN (101, 103)"_s);
+    dialogs.answerNext(true);
+    QTest::mouseClick(button("PngBitBtnCancelar"), Qt::LeftButton);
+    EXPECT_EQ(grid->model()->rowCount(), 1) << dialogs.texts().join(u'\n').toStdString();
+    EXPECT_EQ(grid->model()->index(0, 0).data().toString(), u"0102/2026"_s);
+
+    QTest::mouseClick(button("PngBitBtnDesconectar"), Qt::LeftButton);
+    EXPECT_EQ(grid->model()->rowCount(), 0);
+    db.exec(u"UPDATE zelmor.ps_autoriza SET baixa = 'S'"_s);
+    signIn(u"ana.lima@unidade.localhost"_s);
+    EXPECT_EQ(controls(), nothingPending);
+    EXPECT_EQ(grid->model()->rowCount(), 0);
 }
 
 TEST_F(Principal, NothingPendingKeepsTheDataPanelHidden)

@@ -1,5 +1,4 @@
-#include "data/dm_dados.h"
-#include "fixture.h"
+#include "database_test.h"
 #include "loopback_peer.h"
 #include "scripted_dialogs.h"
 #include "scripted_wait.h"
@@ -7,7 +6,6 @@
 #include "main/sessao_principal.h"
 
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -20,17 +18,8 @@ const QString beatriz = u"beatriz.rocha@oxa.localhost"_s;
 const QString senha = u"senha123"_s;
 
 // A signed-out session over the small unit of tests/fixtures/pedidos.sql.
-class Sessao : public ::testing::Test {
+class Sessao : public DataModuleTest {
 protected:
-    void SetUp() override
-    {
-        db.exec(FixtureText(u"pedidos.sql"_s));
-        TestDatabase::writeServicosIni(dir.path(), extraIni());
-        dm.DataModuleCreate(dir.path());
-    }
-
-    virtual QString extraIni() const { return {}; }
-
     QList<qint64> listedIds()
     {
         QList<qint64> ids;
@@ -42,11 +31,6 @@ protected:
         return ids;
     }
 
-    TestDatabase db;
-    QTemporaryDir dir;
-    ScriptedDialogs dialogs;
-    ScriptedWait espera;
-    DMDados dm{dialogs, espera};
     SessaoPrincipal sessao{dm, dialogs};
 };
 

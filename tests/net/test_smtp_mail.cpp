@@ -174,18 +174,32 @@ TEST_F(SmtpMailTest, RefusalCarriesTheServersText)
 
 TEST_F(SmtpMailTest, ServerThatCannotBeReachedIsReportedQuickly)
 {
-    settings.port = ClosedLoopbackPort();
-    ASSERT_GT(settings.port, 0);
-    QElapsedTimer clock;
-    clock.start();
-    const auto error = smtpError([&] { SmtpMail(settings).send(confirmation()); });
-    EXPECT_LT(clock.elapsed(), 3000);
-    ASSERT_TRUE(error);
-    const QString sentence = u"Não foi possível conectar ao servidor 127.0.0.1:%1: "_s.arg(settings.port);
-    EXPECT_TRUE(error->message().startsWith(sentence) && error->message().size() > sentence.size())
-        << error->message().toStdString();
-    EXPECT_FALSE(error->message().contains(settings.password));
-    EXPECT_EQ(stageName(error->stage()), stageName(SmtpStage::Connect));
+    const int closedPort = ClosedLoopbackPort();
+    ASSERT_GT(closedPort, 0);
+    const struct {
+        QString host;
+        int port;
+    } cases[] = {
+        {u"127.0.0.1"_s, closedPort},
+        // Two "@": no host name at all, refused before anything is sent.
+        {u"b@oxa.localhost"_s, settings.port},
+    };
+    for (const auto &c : cases) {
+        settings.host = c.host;
+        settings.port = c.port;
+        const QString address = u"%1:%2"_s.arg(c.host).arg(c.port);
+        SCOPED_TRACE(address.toStdString());
+        QElapsedTimer clock;
+        clock.start();
+        const auto error = smtpError([&] { SmtpMail(settings).send(confirmation()); });
+        EXPECT_LT(clock.elapsed(), 3000);
+        ASSERT_TRUE(error);
+        const QString sentence = u"Não foi possível conectar ao servidor "_s + address + u": "_s;
+        EXPECT_TRUE(error->message().startsWith(sentence) && error->message().size() > sentence.size())
+            << error->message().toStdString();
+        EXPECT_FALSE(error->message().contains(settings.password));
+        EXPECT_EQ(stageName(error->stage()), stageName(SmtpStage::Connect));
+    }
 }
 
 TEST_F(SmtpMailTest, TlsPolicy)

@@ -1,5 +1,5 @@
 #include "data/dm_dados.h"
-#include "fixture.h"
+#include "database_test.h"
 #include "http_peer.h"
 #include "main/form_principal.h"
 #include "main_window_driver.h"
@@ -94,13 +94,13 @@ QString textoDaPagina(QWebEngineView *browser)
 }
 
 // The print view alone, as the program creates it: hidden, over the dev stack's page server.
-class Impressao : public ::testing::Test {
+class Impressao : public DataModuleTest {
 protected:
-    void SetUp() override
+    QString fixtureSql() const override { return pedido57; }
+
+    void writeIni() override
     {
-        db.exec(FixtureText(u"pedidos.sql"_s));
-        db.exec(pedido57);
-        TestDatabase::writeServicosIni(dir.path());
+        DataModuleTest::writeIni();
         if (const QString host = webHost(); !host.isEmpty()) {
             QFile ini(QDir(dir.path()).filePath(u"servicos.ini"_s));
             ASSERT_TRUE(ini.open(QIODevice::ReadWrite));
@@ -109,7 +109,6 @@ protected:
             ini.resize(0);
             ini.write(text.toUtf8());
         }
-        dm.DataModuleCreate(dir.path());
     }
 
     // Another web host than the dev stack's page server.
@@ -127,11 +126,6 @@ protected:
 
     QString pageText() { return textoDaPagina(browser()); }
 
-    TestDatabase db;
-    QTemporaryDir dir;
-    ScriptedDialogs dialogs;
-    ScriptedWait espera;
-    DMDados dm{dialogs, espera};
     FormImpressao view{dm, dialogs};
 };
 
@@ -274,8 +268,10 @@ protected:
         QTest::mouseClick(window.findChild<IconButton *>(u"PngBitBtnImprimir"_s), Qt::LeftButton);
         QDialog *selection = window.findChild<QDialog *>(u"FormImprimir"_s);
         ASSERT_NE(selection, nullptr);
+        const QAbstractItemModel *grid = selection->findChild<DataGrid *>(u"DBGridDados"_s)->model();
+        QSignalSpy listed(grid, &QAbstractItemModel::modelReset);
         ReadOnlyQuery &list = selection->findChild<DataGrid *>(u"DBGridDados"_s)->query();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return list.isOpen(); }));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !listed.isEmpty() && grid->rowCount() > 0; }));
         for (list.first(); list.field(u"numero_autorizacao"_s).asString() != numero; list.next())
             ASSERT_FALSE(list.isLast()) << numero.toStdString();
         QSignalSpy loaded(browser(), &QWebEngineView::loadFinished);

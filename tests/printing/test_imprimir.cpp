@@ -1,7 +1,7 @@
-#include "data/dm_dados.h"
-#include "fixture.h"
+#include "database_test.h"
 #include "main/form_principal.h"
 #include "main_window_driver.h"
+#include "model_checker.h"
 #include "platform/widgets/data_grid.h"
 #include "platform/widgets/icon_button.h"
 #include "platform/widgets/values_grid.h"
@@ -13,7 +13,8 @@
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
-#include <QTemporaryDir>
+#include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -22,13 +23,11 @@ using namespace Qt::StringLiterals;
 namespace {
 
 // The main window over tests/fixtures/pedidos.sql, signed in: the panel stands on 102.
-class Imprimir : public ::testing::Test {
+class Imprimir : public DataModuleTest {
 protected:
     void SetUp() override
     {
-        db.exec(FixtureText(u"pedidos.sql"_s));
-        TestDatabase::writeServicosIni(dir.path());
-        dm.DataModuleCreate(dir.path());
+        ASSERT_NO_FATAL_FAILURE(DataModuleTest::SetUp());
         ASSERT_NO_FATAL_FAILURE(ShowMainWindow(window));
         SignIn(window);
         ASSERT_TRUE(dm.ZConnectionMySQL().isOpen()) << dialogs.texts().join(u'\n').toStdString();
@@ -44,7 +43,7 @@ protected:
     static IconButton *button(QWidget *parent, const char *name) { return Child<IconButton>(*parent, name); }
     QDialog *selection() { return window.findChild<QDialog *>(u"FormImprimir"_s); }
 
-    // Presses "Impressão" and waits until the list has loaded.
+    // Presses "Impressão" and waits until the dialog's grid shows the list it loads once on screen.
     QDialog *openSelection()
     {
         dialogs.clear();
@@ -52,8 +51,9 @@ protected:
         QDialog *d = selection();
         EXPECT_NE(d, nullptr);
         if (d) {
+            QSignalSpy loaded(d->findChild<DataGrid *>(u"DBGridDados"_s)->model(), &QAbstractItemModel::modelReset);
             EXPECT_TRUE(QTest::qWaitForWindowExposed(d));
-            EXPECT_TRUE(QTest::qWaitFor([d] { return list(d).isOpen(); }));
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !loaded.isEmpty() && !listed(d).isEmpty(); }));
         }
         return d;
     }
@@ -67,11 +67,6 @@ protected:
         return rows;
     }
 
-    TestDatabase db;
-    QTemporaryDir dir;
-    ScriptedDialogs dialogs;
-    ScriptedWait espera;
-    DMDados dm{dialogs, espera};
     FormPrincipal window{dm, dialogs};
 };
 
@@ -112,6 +107,28 @@ TEST_F(Imprimir, VoltarAndTheTitleBarLeaveTheSessionsRequestAlone)
         EXPECT_EQ(panelsRequest(), u"0102/2026"_s);
     }
     EXPECT_TRUE(dialogs.shown().isEmpty());
+}
+
+// The selection's grid keeps the rules of Qt's item models while its list is loaded, moved
+// through with the navigator, and loaded again with fewer rows the next time it opens.
+TEST_F(Imprimir, TheSelectionsModelHoldsToTheRulesOfItemModels)
+{
+    for (int requests : {5, 2}) {
+        SCOPED_TRACE(requests);
+        dialogs.clear();
+        QTest::mouseClick(button(&window, "PngBitBtnImprimir"), Qt::LeftButton);
+        QDialog *d = selection();
+        ASSERT_NE(d, nullptr);
+        QAbstractItemModel *model = d->findChild<DataGrid *>(u"DBGridDados"_s)->model();
+        const ModelChecker checker(model);
+        ASSERT_EVENTUALLY(model->rowCount() == requests) << dialogs.texts().join(u'\n').toStdString();
+        for (const char *name : {"navegador_ultimo", "navegador_anterior", "navegador_primeiro", "navegador_proximo"})
+            QTest::mouseClick(d->findChild<QPushButton *>(QLatin1StringView(name)), Qt::LeftButton);
+        QTest::mouseClick(button(d, "PngBitBtnVoltar"), Qt::LeftButton);
+        ASSERT_EVENTUALLY(selection() == nullptr);
+        db.exec(u"DELETE FROM zelmor.ps_autoriza WHERE ID_autorizacao IN (101, 103, 104)"_s);
+    }
+    EXPECT_TRUE(dialogs.shown().isEmpty()) << dialogs.texts().join(u'\n').toStdString();
 }
 
 TEST_F(Imprimir, AnEmptyDatabaseSaysSoAndLeavesNoListOpen)

@@ -1,6 +1,5 @@
 #include "platform/datas.h"
-#include "data/dm_dados.h"
-#include "fixture.h"
+#include "database_test.h"
 #include "main/form_principal.h"
 #include "main_window_driver.h"
 #include "platform/widgets/icon_button.h"
@@ -83,23 +82,24 @@ constexpr int pedidosDoMes = 150;
 // The reports' unit with 150 settled requests of the current month, "R-0001" to "R-0150", worth
 // 1.25 × their number, spread over LMC, LGE, NTI (all under ENG) and CIT; the dialog's reports go
 // into PDF files, with the shipped layouts.
-class JanelaRelatorio : public ::testing::Test {
+class JanelaRelatorio : public DataModuleTest {
 protected:
+    QStringList fixtures() const override { return {u"pedidos.sql"_s, u"relatorio.sql"_s}; }
+    QString fixtureSql() const override
+    {
+        return u"DELETE FROM zelmor.ps_autoriza; "
+               u"INSERT INTO zelmor.ps_autoriza (ID_autorizacao, numero_autorizacao, data, ID_pessoa, ID_centrodespesa, "
+               u"valor_centro, baixa) SELECT 5000 + seq, CONCAT('R-', LPAD(seq, 4, '0')), "
+               u"CAST(DATE_FORMAT(NOW(), '%Y-%m-01 09:00:00') AS DATETIME) + INTERVAL (seq % 28) DAY, "
+               u"IF(seq % 2, 10, 11), ELT(1 + seq % 4, 3, 4, 5, 7), seq * 1.25, 'S' FROM seq_1_to_150; "
+               u"INSERT INTO zelmor.ps_autoriza (ID_autorizacao, numero_autorizacao, data, ID_centrodespesa, "
+               u"valor_centro, baixa) VALUES (6000, 'NAO-BAIXADA', NOW(), 3, 1000, 'N');"_s;
+    }
+
     void SetUp() override
     {
-        db.exec(FixtureText(u"pedidos.sql"_s));
-        db.exec(FixtureText(u"relatorio.sql"_s));
-        db.exec(u"DELETE FROM zelmor.ps_autoriza; "
-                u"INSERT INTO zelmor.ps_autoriza (ID_autorizacao, numero_autorizacao, data, ID_pessoa, ID_centrodespesa, "
-                u"valor_centro, baixa) SELECT 5000 + seq, CONCAT('R-', LPAD(seq, 4, '0')), "
-                u"CAST(DATE_FORMAT(NOW(), '%Y-%m-01 09:00:00') AS DATETIME) + INTERVAL (seq % 28) DAY, "
-                u"IF(seq % 2, 10, 11), ELT(1 + seq % 4, 3, 4, 5, 7), seq * 1.25, 'S' FROM seq_1_to_150; "
-                u"INSERT INTO zelmor.ps_autoriza (ID_autorizacao, numero_autorizacao, data, ID_centrodespesa, "
-                u"valor_centro, baixa) VALUES (6000, 'NAO-BAIXADA', NOW(), 3, 1000, 'N');"_s);
-        TestDatabase::writeServicosIni(dir.path());
-        dm.DataModuleCreate(dir.path());
-        dm.ZConnectionMySQL().configure(dm.conexaoPrincipal());
-        dm.ZConnectionMySQL().open();
+        ASSERT_NO_FATAL_FAILURE(DataModuleTest::SetUp());
+        openConnection();
     }
 
     // A dialog whose reports go into the PDF file pdf.
@@ -128,11 +128,6 @@ protected:
         return NomeMes(hoje) + u" de "_s + AnoData(hoje);
     }
 
-    TestDatabase db;
-    QTemporaryDir dir;
-    ScriptedDialogs dialogs;
-    ScriptedWait espera;
-    DMDados dm{dialogs, espera};
     WorkingDirectory layouts{QStringLiteral(SERVICO_SOURCE_DIR "/layouts")};
 };
 

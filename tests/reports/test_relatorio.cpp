@@ -1,6 +1,5 @@
 #include "platform/datas.h"
-#include "data/dm_dados.h"
-#include "fixture.h"
+#include "database_test.h"
 #include "platform/db/read_only_query.h"
 #include "platform/errors.h"
 #include "platform/report/report_engine.h"
@@ -12,7 +11,6 @@
 #include <QHash>
 #include <QRandomGenerator>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <map>
@@ -76,16 +74,14 @@ private:
 
 // The dialog's logic over the reports' unit (tests/fixtures/relatorio.sql), on a connected
 // session, with "today" in March 2026 unless a test says otherwise.
-class Relatorios : public ::testing::Test {
+class Relatorios : public DataModuleTest {
 protected:
+    QStringList fixtures() const override { return {u"pedidos.sql"_s, u"relatorio.sql"_s}; }
+
     void SetUp() override
     {
-        db.exec(FixtureText(u"pedidos.sql"_s));
-        db.exec(FixtureText(u"relatorio.sql"_s));
-        TestDatabase::writeServicosIni(dir.path());
-        dm.DataModuleCreate(dir.path());
-        dm.ZConnectionMySQL().configure(dm.conexaoPrincipal());
-        dm.ZConnectionMySQL().open();
+        ASSERT_NO_FATAL_FAILURE(DataModuleTest::SetUp());
+        openConnection();
     }
 
     // The operator's choices, in the order the window allows them.
@@ -103,11 +99,6 @@ protected:
 
     QString enviado() { return dm.ZMySQLQueryRelatorio().statement(); }
 
-    TestDatabase db;
-    QTemporaryDir dir;
-    ScriptedDialogs dialogs;
-    ScriptedWait espera;
-    DMDados dm{dialogs, espera};
     MotorGravado motor;
     QDate hoje{2026, 3, 15};
     Relatorio relatorio{dm, dialogs, motor, [this] { return hoje; }};

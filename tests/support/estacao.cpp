@@ -2,8 +2,6 @@
 
 #include "test_database.h"
 
-#include <QDir>
-
 using namespace Qt::StringLiterals;
 
 Estacao::Estacao(int databasePort, const QString &extraIni)
@@ -56,9 +54,4 @@ void Estacao::cancelar(int id)
     standOn(id);
     dialogs.answerNext(true);
     sessao.PngBitBtnCancelarClick();
-}
-
-int MailCount()
-{
-    return int(QDir(qEnvironmentVariable("SERVICO_MAIL_DIR")).entryList({u"*.json"_s}, QDir::Files).size());
 }

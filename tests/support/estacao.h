@@ -3,6 +3,7 @@
 #include "authorization/autorizacao.h"
 #include "data/dm_dados.h"
 #include "main/sessao_principal.h"
+#include "received_mail.h"
 #include "scripted_dialogs.h"
 #include "scripted_wait.h"
 
@@ -34,6 +35,3 @@ struct Estacao {
     DMDados dm{dialogs, espera};
     SessaoPrincipal sessao{dm, dialogs};
 };
-
-// Messages the stack's SMTP peer has received so far.
-int MailCount();

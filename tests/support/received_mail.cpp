@@ -71,6 +71,11 @@ ReceivedMail ReadReceivedMail(const QString &mailDir, const QString &envelopeNam
     return m;
 }
 
+int MailCount()
+{
+    return int(QDir(qEnvironmentVariable("SERVICO_MAIL_DIR")).entryList({u"*.json"_s}, QDir::Files).size());
+}
+
 QList<ReceivedMail> ReceivedMails()
 {
     const QString mailDir = qEnvironmentVariable("SERVICO_MAIL_DIR");

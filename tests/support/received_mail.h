@@ -28,3 +28,6 @@ ReceivedMail ReadReceivedMail(const QString &mailDir, const QString &envelopeNam
 
 // Every message in the peer's folder (SERVICO_MAIL_DIR), oldest first.
 QList<ReceivedMail> ReceivedMails();
+
+// How many messages the peer has received so far, without reading them.
+int MailCount();

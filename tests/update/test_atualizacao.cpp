@@ -1,4 +1,5 @@
 #include "data/dm_dados.h"
+#include "database_test.h"
 #include "main/sessao_principal.h"
 #include "platform/db/sql_text.h"
 #include "platform/errors.h"
@@ -76,12 +77,14 @@ private:
 // A client in a folder of its own (servicos.ini pointing at the test stack, EXE=atualizador),
 // an empty polo.upgrade, and a stand-in updater that copies the hand-over file it finds and
 // then leaves a marker.
-class Atualiza : public ::testing::Test {
+class Atualiza : public DataModuleTest {
 protected:
+    QStringList fixtures() const override { return {}; }
+    QString fixtureSql() const override { return u"DELETE FROM polo.upgrade"_s; }
+
     void SetUp() override
     {
-        db.exec(u"DELETE FROM polo.upgrade"_s);
-        configura();
+        ASSERT_NO_FATAL_FAILURE(DataModuleTest::SetUp());
         writeFile(naPasta(u"atualizador"_s),
                   "#!/bin/sh\n"
                   "d=$(dirname \"$0\")\n"
@@ -108,11 +111,6 @@ protected:
     QString naPasta(const QString &name) const { return dir.filePath(name); }
     QString upgradeIni() const { return naPasta(u"upgrade.ini"_s); }
 
-    TestDatabase db;
-    QTemporaryDir dir;
-    ScriptedDialogs dialogs;
-    ScriptedWait espera;
-    DMDados dm{dialogs, espera};
     Atualizacao atualizacao{dm, dialogs};
 };
 

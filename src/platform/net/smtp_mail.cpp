@@ -2,8 +2,7 @@
 
 #include "platform/deployment.h"
 #include "platform/log.h"
-
-#include <curl/curl.h>
+#include "platform/net/curl_session.h"
 
 #include <QDateTime>
 #include <QElapsedTimer>
@@ -34,25 +33,9 @@ SmtpSettings smtpSettings(const Deployment &deployment)
 
 namespace {
 
-struct EasyCleanup {
-    void operator()(CURL *handle) const { curl_easy_cleanup(handle); }
-};
-
-struct UrlCleanup {
-    void operator()(CURLU *url) const { curl_url_cleanup(url); }
-};
-
 struct ListCleanup {
     void operator()(curl_slist *list) const { curl_slist_free_all(list); }
 };
-
-// libcurl's global state, set up once per process before the first handle.
-void initCurl()
-{
-    static const CURLcode result = curl_global_init(CURL_GLOBAL_DEFAULT);
-    if (result != CURLE_OK)
-        throw SmtpError(SmtpStage::Connect, QString::fromUtf8(curl_easy_strerror(result)));
-}
 
 // ---------------------------------------------------------------------------------------------
 // Checking what goes into the envelope and the headers
@@ -110,6 +93,22 @@ curl_usessl tlsPolicy(const QString &policy)
     throw SmtpError(SmtpStage::Connect,
                     u"A política de TLS do servidor de e-mail \"%1\" não é válida; use NAO, OPCIONAL "
                     "ou EXIGIDO."_s.arg(policy));
+}
+
+// The TLS level asked of the server, and whether it was raised to a condition so that the password
+// never goes out in clear: OPCIONAL takes STARTTLS when the server offers it; without it only a
+// message that needs no log-in goes out. A password travels in clear only when the site asks for
+// no TLS (NAO).
+struct TlsChoice {
+    curl_usessl level;
+    bool forPassword;
+};
+
+TlsChoice tlsChoice(const SmtpSettings &settings)
+{
+    const curl_usessl level = tlsPolicy(settings.tls);
+    const bool forPassword = level == CURLUSESSL_TRY && !settings.user.isEmpty() && !settings.password.isEmpty();
+    return {forPassword ? CURLUSESSL_ALL : level, forPassword};
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -274,6 +273,16 @@ struct Progress {
     std::atomic<bool> accepted = false;  // the server took the message
 };
 
+// The session for one message; the set-up's own failures are failures to connect.
+CurlSession openSession(const SmtpSettings &settings)
+{
+    try {
+        return CurlSession("smtp", settings.host, settings.port, timeoutSecondsOf(settings));
+    } catch (const NetworkError &e) {
+        throw SmtpError(SmtpStage::Connect, e.message());
+    }
+}
+
 // One message on a connection of its own. It follows the dialogue from curl's debug stream
 // (only the lines the server sent are kept: the commands we send carry the credentials) to
 // tell where a failure happened and what the server said.
@@ -281,20 +290,16 @@ class Delivery {
 public:
     Delivery(const SmtpSettings &settings, const QString &envelopeSender, const QString &recipient,
              QByteArray message, Progress &progress);
-    Delivery(const Delivery &) = delete;
-    Delivery &operator=(const Delivery &) = delete;
 
     void perform();
 
 private:
-    static int onDebug(CURL *, curl_infotype type, char *data, size_t size, void *self);
     static int onProgress(void *self, curl_off_t, curl_off_t, curl_off_t, curl_off_t);
     SmtpError failure(SmtpStage stage, const QByteArray &reply, const QString &why) const;
+    void onCommand(const QByteArray &command);
+    void onReply(const QByteArray &line);
 
-    QString m_server; // "host:port", as messages name it
-    // The policy was OPCIONAL and the exchange logs in: STARTTLS became a condition, so that
-    // the password never goes out in clear.
-    bool m_tlsForPassword = false;
+    const TlsChoice m_tls;
     qint64 m_deadlineMs = 0;
     QElapsedTimer m_clock;
     Upload m_upload;
@@ -303,68 +308,33 @@ private:
     bool m_quitSent = false;
     QByteArray m_lastReply;
     QByteArray m_quitReply;
-    char m_error[CURL_ERROR_SIZE] = {};
-    std::unique_ptr<CURLU, UrlCleanup> m_url;
     std::unique_ptr<curl_slist, ListCleanup> m_recipients;
     // Declared last, so it is cleaned up while the buffers it writes to still exist.
-    std::unique_ptr<CURL, EasyCleanup> m_curl;
+    CurlSession m_session;
 };
 
 Delivery::Delivery(const SmtpSettings &settings, const QString &envelopeSender,
                    const QString &recipient, QByteArray message, Progress &progress)
-    : m_server(u"%1:%2"_s.arg(settings.host).arg(settings.port)),
+    : m_tls(tlsChoice(settings)),
       m_deadlineMs(timeoutSecondsOf(settings) * qint64(1000) + 500),
       m_upload{std::move(message)},
-      m_progress(progress)
+      m_progress(progress),
+      m_session(openSession(settings))
 {
-    curl_usessl tls = tlsPolicy(settings.tls);
-    // OPCIONAL takes STARTTLS when the server offers it; without it only a message that needs
-    // no log-in goes out. A password travels in clear only when the site asks for no TLS (NAO).
-    m_tlsForPassword = tls == CURLUSESSL_TRY && !settings.user.isEmpty() && !settings.password.isEmpty();
-    if (m_tlsForPassword)
-        tls = CURLUSESSL_ALL;
-    initCurl();
-    m_url.reset(curl_url());
-    m_curl.reset(curl_easy_init());
-    if (!m_url || !m_curl)
-        throw failure(SmtpStage::Connect, {}, QString::fromUtf8(curl_easy_strerror(CURLE_OUT_OF_MEMORY)));
-
-    // Built from its parts, so the host text is checked as a host name and nothing else.
-    const auto setPart = [this](CURLUPart part, const QByteArray &value) {
-        if (const CURLUcode rc = curl_url_set(m_url.get(), part, value.constData(), 0); rc != CURLUE_OK)
-            throw failure(SmtpStage::Connect, {}, QString::fromUtf8(curl_url_strerror(rc)));
-    };
-    setPart(CURLUPART_SCHEME, "smtp");
-    setPart(CURLUPART_HOST, settings.host.toUtf8());
-    setPart(CURLUPART_PORT, QByteArray::number(settings.port));
-
     const QByteArray rcpt = '<' + recipient.toLatin1() + '>';
     m_recipients.reset(curl_slist_append(nullptr, rcpt.constData()));
     if (!m_recipients)
         throw failure(SmtpStage::Connect, {}, QString::fromUtf8(curl_easy_strerror(CURLE_OUT_OF_MEMORY)));
 
-    CURL *h = m_curl.get();
-    const long seconds = timeoutSecondsOf(settings);
-    curl_easy_setopt(h, CURLOPT_CURLU, m_url.get());
-    curl_easy_setopt(h, CURLOPT_USE_SSL, static_cast<long>(tls));
-    if (!settings.user.isEmpty()) {
-        // Apart from the URL, so they need no escaping; curl keeps copies of them.
-        curl_easy_setopt(h, CURLOPT_USERNAME, settings.user.toUtf8().constData());
-        curl_easy_setopt(h, CURLOPT_PASSWORD, settings.password.toUtf8().constData());
-    }
+    m_session.setTls(m_tls.level);
+    if (!settings.user.isEmpty())
+        m_session.setCredentials(settings.user, settings.password);
+    CURL *h = m_session.handle();
     curl_easy_setopt(h, CURLOPT_MAIL_FROM, ('<' + envelopeSender.toLatin1() + '>').constData());
     curl_easy_setopt(h, CURLOPT_MAIL_RCPT, m_recipients.get());
     curl_easy_setopt(h, CURLOPT_UPLOAD, 1L);
     curl_easy_setopt(h, CURLOPT_READFUNCTION, readUpload);
     curl_easy_setopt(h, CURLOPT_READDATA, &m_upload);
-    curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, seconds);
-    curl_easy_setopt(h, CURLOPT_TIMEOUT, seconds);
-    // CURLOPT_TIMEOUT does not cover the log-out (QUIT), which would otherwise wait 120 s for
-    // its reply. The connection is closed at the end of this handle's own transfer, so its QUIT
-    // is seen in the debug stream and this reply time-out applies to it.
-    curl_easy_setopt(h, CURLOPT_SERVER_RESPONSE_TIMEOUT, seconds);
-    curl_easy_setopt(h, CURLOPT_FORBID_REUSE, 1L);
     // After a failure (a refusal, or no reply to the message) curl still logs out, and that
     // QUIT would add its own reply time-out to the time already spent: past the time-out, and
     // a little after curl's own time-out has had its say, the whole exchange is abandoned. So
@@ -372,35 +342,28 @@ Delivery::Delivery(const SmtpSettings &settings, const QString &envelopeSender,
     curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, onProgress);
     curl_easy_setopt(h, CURLOPT_XFERINFODATA, this);
-    curl_easy_setopt(h, CURLOPT_ERRORBUFFER, m_error);
-    // The debug callback runs only in verbose mode; it replaces curl's own output to stderr.
-    curl_easy_setopt(h, CURLOPT_VERBOSE, 1L);
-    curl_easy_setopt(h, CURLOPT_DEBUGFUNCTION, onDebug);
-    curl_easy_setopt(h, CURLOPT_DEBUGDATA, this);
+    m_session.onCommand([this](const QByteArray &command) { onCommand(command); });
+    m_session.onReply([this](const QByteArray &line) { onReply(line); });
 }
 
-int Delivery::onDebug(CURL *, curl_infotype type, char *data, size_t size, void *self)
+void Delivery::onCommand(const QByteArray &command)
 {
-    auto *delivery = static_cast<Delivery *>(self);
-    const QByteArray text = QByteArray(data, static_cast<qsizetype>(size)).trimmed();
-    if (type == CURLINFO_HEADER_OUT) {
-        // Only which command it is; the line itself may carry credentials.
-        const QByteArray command = text.left(9).toUpper();
-        delivery->m_mailSent |= command.startsWith("MAIL FROM");
-        delivery->m_quitSent |= command == "QUIT";
-        if (delivery->m_mailSent)
-            delivery->m_progress.mailSent = true;
-    } else if (type == CURLINFO_HEADER_IN && !text.isEmpty()) {
-        // The reply to QUIT is kept apart: curl also logs out after a refusal, and the refusal
-        // is what explains the failure.
-        const QByteArray line = text.sliced(text.lastIndexOf('\n') + 1).trimmed();
-        (delivery->m_quitSent ? delivery->m_quitReply : delivery->m_lastReply) = line;
-        // The reply that follows the whole message: accepted or not.
-        const Upload &upload = delivery->m_upload;
-        if (!delivery->m_quitSent && upload.position == upload.data.size() && positive(line))
-            delivery->m_progress.accepted = true;
-    }
-    return 0;
+    // Only which command it is; the line itself may carry credentials.
+    const QByteArray name = command.left(9).toUpper();
+    m_mailSent |= name.startsWith("MAIL FROM");
+    m_quitSent |= name == "QUIT";
+    if (m_mailSent)
+        m_progress.mailSent = true;
+}
+
+void Delivery::onReply(const QByteArray &line)
+{
+    // The reply to QUIT is kept apart: curl also logs out after a refusal, and the refusal is
+    // what explains the failure.
+    (m_quitSent ? m_quitReply : m_lastReply) = line;
+    // The reply that follows the whole message: accepted or not.
+    if (!m_quitSent && m_upload.position == m_upload.data.size() && positive(line))
+        m_progress.accepted = true;
 }
 
 int Delivery::onProgress(void *self, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
@@ -413,15 +376,15 @@ SmtpError Delivery::failure(SmtpStage stage, const QByteArray &reply, const QStr
 {
     if (std::optional<QString> refusal = refusalText(reply))
         return SmtpError(stage, *refusal);
-    return SmtpError(stage, u"Não foi possível conectar ao servidor %1: %2"_s.arg(m_server, why));
+    return SmtpError(stage, m_session.cannotConnect(why));
 }
 
 void Delivery::perform()
 {
     m_clock.start();
-    const CURLcode rc = curl_easy_perform(m_curl.get());
-    const QString curlWords = QString::fromUtf8(m_error[0] ? m_error : curl_easy_strerror(rc));
-    if (rc == CURLE_USE_SSL_FAILED && m_tlsForPassword) {
+    const CURLcode rc = m_session.perform();
+    const QString curlWords = m_session.errorText(rc);
+    if (rc == CURLE_USE_SSL_FAILED && m_tls.forPassword) {
         // Nothing of the account was sent: curl stops before AUTH.
         const std::optional<QString> refusal = refusalText(m_lastReply);
         const QString why = refusal ? u"recusou o TLS (STARTTLS): %1"_s.arg(*refusal)
@@ -429,18 +392,16 @@ void Delivery::perform()
         throw SmtpError(SmtpStage::Connect,
                         u"O servidor de e-mail %1 %2; a senha da conta SMTP não é enviada sem criptografia, e a "
                         "mensagem não foi enviada. Para enviar sem TLS, configure SMTP_TLS=NAO em servicos.ini."_s.arg(
-                            m_server, why));
+                            m_session.server(), why));
     }
     if (rc != CURLE_OK)
         throw failure(m_mailSent ? SmtpStage::Send : SmtpStage::Connect, m_lastReply, curlWords);
     // The message was accepted; curl does not report how the log-out went, the dialogue does.
     if (m_quitSent && !positive(m_quitReply)) {
         // Cut short by our own deadline, the wait for the reply ended in a time-out all the same.
-        const CURLcode reason = m_clock.elapsed() > m_deadlineMs ? CURLE_OPERATION_TIMEDOUT
-                                                                 : CURLE_GOT_NOTHING;
-        const QString why = QString::fromUtf8(reason != CURLE_OPERATION_TIMEDOUT && m_error[0]
-                                                  ? m_error
-                                                  : curl_easy_strerror(reason));
+        const bool timedOut = m_clock.elapsed() > m_deadlineMs;
+        const QString why = timedOut ? QString::fromUtf8(curl_easy_strerror(CURLE_OPERATION_TIMEDOUT))
+                                     : m_session.errorText(CURLE_GOT_NOTHING);
         throw failure(SmtpStage::Disconnect, m_quitReply, why);
     }
 }
@@ -464,7 +425,7 @@ void SmtpMail::send(const MailMessage &message) const
     checkAddress(message.recipient, u"O destinatário"_s);
     checkLine(message.subject, u"O assunto"_s);
 
-    initCurl();  // on the caller's thread, before the exchange's own: set up while no other uses curl
+    CurlSession::initialise();  // on the caller's thread, before the exchange's own: set up while no other uses curl
     const QString server = u"%1:%2"_s.arg(m_settings.host).arg(m_settings.port);
     auto progress = std::make_shared<Progress>();
     m_espera.executa<void>(
