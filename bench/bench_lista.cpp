@@ -1,6 +1,7 @@
 // Pending list with many requests: opening it and showing the first request, against the mariadb
 // command-line client running the same statement into /dev/null; moving the current row, a step
-// and a far jump; the process's resident memory once signed in, and its peak. Reads the stack's variables (SERVICO_DB_*, servicos.ini folder).
+// and a far jump; the process's resident memory once signed in, and its peak. Reads the stack's variables
+// (SERVICO_DB_*, servicos.ini folder).
 
 #include "bench_support.h"
 #include "data/dm_dados.h"
@@ -28,8 +29,9 @@ double cliMilliseconds(const QString &statement)
     p.setStandardOutputFile(QProcess::nullDevice());
     QElapsedTimer t;
     t.start();
-    p.start(u"mariadb"_s, {u"-h"_s + qEnvironmentVariable("SERVICO_DB_HOST"), u"-P"_s + qEnvironmentVariable("SERVICO_DB_PORT"),
-                           u"-uzelmor"_s, u"-pzel2026"_s, u"zelmor"_s, u"-e"_s, statement});
+    p.start(u"mariadb"_s,
+            {u"-h"_s + qEnvironmentVariable("SERVICO_DB_HOST"), u"-P"_s + qEnvironmentVariable("SERVICO_DB_PORT"),
+             u"-uzelmor"_s, u"-pzel2026"_s, u"zelmor"_s, u"-e"_s, statement});
     p.waitForFinished(-1);
     const double ms = static_cast<double>(t.nsecsElapsed()) / 1e6;
     if (p.exitCode() != 0)
@@ -37,7 +39,7 @@ double cliMilliseconds(const QString &statement)
     return ms;
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char *argv[])
 {
@@ -102,19 +104,18 @@ int main(int argc, char *argv[])
     std::printf("%-50s %12s %12s %8s %10s\n", "measure (median of runs)", "mariadb CLI", "servico", "ratio", "target");
     std::printf("%-50s %10.1f ms %10.1f ms %7.2fx %10s\n", "open the list and show the first request", cliMs, clientMs,
                 clientMs / cliMs, "<= 0.5x");
-    std::printf("%-50s %12s %10.2f ms %8s %10s\n", "move one row: panel refreshed", "-", median(panel), "-",
-                "< 5 ms");
+    std::printf("%-50s %12s %10.2f ms %8s %10s\n", "move one row: panel refreshed", "-", median(panel), "-", "< 5 ms");
     std::printf("%-50s %12s %10.2f ms %8s %10s\n", "move one row: panel and grid repainted", "-", median(stepPaint),
                 "-", "-");
-    std::printf("%-50s %12s %10.2f ms %8s %10s\n", "far jump near the end: panel refreshed", "-", median(jumps),
-                "-", "<= 2 ms");
+    std::printf("%-50s %12s %10.2f ms %8s %10s\n", "far jump near the end: panel refreshed", "-", median(jumps), "-",
+                "<= 2 ms");
     std::printf("%-50s %12s %10.2f ms %8s %10s\n", "far jump near the end: panel and grid repainted", "-",
                 median(jumpPaint), "-", "-");
     std::printf("%-50s %12s %10.1f MB %8s %10s\n", "resident memory after signing in (VmRSS)", "-", rssSignedIn, "-",
                 "<= 90 MB");
     std::printf("%-50s %12s %10.1f MB %8s %10s\n", "peak resident memory (VmHWM)", "-", peak, "-", "< 150 MB");
-    const bool ok = clientMs <= 0.5 * cliMs && median(panel) < 5.0 && median(jumps) <= 2.0 && rssSignedIn <= 90.0
-                    && peak < 150.0;
+    const bool ok =
+        clientMs <= 0.5 * cliMs && median(panel) < 5.0 && median(jumps) <= 2.0 && rssSignedIn <= 90.0 && peak < 150.0;
     std::printf("\n%s\n", ok ? "all targets met" : "TARGET MISSED");
     window.sessao().Desconectar();
     return ok ? 0 : 1;

@@ -25,7 +25,7 @@ struct Estado {
     QAbstractEventDispatcher *despertador = nullptr;  // the waiting thread's, while it waits
 };
 
-} // namespace
+}  // namespace
 
 Executor Espera::threadPropria()
 {

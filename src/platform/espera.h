@@ -41,7 +41,8 @@ public:
             aguarda(executor, texto, std::move(job), aoCancelar);
         } else {
             auto resultado = std::make_shared<std::optional<T>>();
-            aguarda(executor, texto, [resultado, job = std::move(job)] { resultado->emplace(job()); }, aoCancelar);
+            aguarda(
+                executor, texto, [resultado, job = std::move(job)] { resultado->emplace(job()); }, aoCancelar);
             return std::move(**resultado);
         }
     }

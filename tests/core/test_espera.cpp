@@ -27,14 +27,14 @@ std::function<int()> dorme(int ms, std::shared_ptr<QSemaphore> solta = nullptr)
     };
 }
 
-} // namespace
+}  // namespace
 
 TEST(Espera, TheJobsResultOrExceptionReachesTheCallersThread)
 {
     const Espera espera;
     const QThread *chamador = QThread::currentThread();
-    const QThread *onde = espera.executa<const QThread *>(Espera::threadPropria(), u"x"_s,
-                                                          [] { return QThread::currentThread(); });
+    const QThread *onde =
+        espera.executa<const QThread *>(Espera::threadPropria(), u"x"_s, [] { return QThread::currentThread(); });
     EXPECT_NE(onde, chamador) << "the job ran on another thread";
 
     try {

@@ -34,8 +34,8 @@ struct Tabelas {
 
 std::ostream &operator<<(std::ostream &out, const Tabelas &t)
 {
-    return out << "{nota201 " << t.nota201.toStdString() << ", baixa202 " << t.baixa202.toStdString()
-               << ", movimentos " << t.movimentos << ", logs " << t.logs << ", erros " << t.erros << "}";
+    return out << "{nota201 " << t.nota201.toStdString() << ", baixa202 " << t.baixa202.toStdString() << ", movimentos "
+               << t.movimentos << ", logs " << t.logs << ", erros " << t.erros << "}";
 }
 
 // The text with the port in place of %1, when it has one.
@@ -46,8 +46,8 @@ QString comPorta(const QString &texto, const QString &porta)
 
 // How a wait went, seen from the waiting thread.
 struct Medida {
-    qint64 total = 0;      // ms the action took
-    qint64 maiorPausa = 0; // the longest the event loop went without turning
+    qint64 total = 0;       // ms the action took
+    qint64 maiorPausa = 0;  // the longest the event loop went without turning
 };
 
 class Aguarde : public ::testing::Test {
@@ -92,7 +92,7 @@ protected:
     const Tabelas intactas{QString(), u"N"_s, 0, 0, 0};
 };
 
-} // namespace
+}  // namespace
 
 // The database stops answering at a chosen statement (the proxy holds it): a read, a write inside
 // Confirmar's transaction, the COMMIT before it reaches the server, the COMMIT's reply.
@@ -103,28 +103,56 @@ TEST_F(Aguarde, AStalledDatabaseNeverFreezesTheWindowAndCancelarLeavesNothingHal
     struct Caso {
         const char *nome;
         Acao acao;
-        const char *em;    // the statement the proxy holds
+        const char *em;  // the statement the proxy holds
         Proxy proxy;
-        int cancelaMs;     // "Cancelar" this long after the window comes up; -1: never
-        QString falha;     // the one failure shown (%1: the server); empty: none
+        int cancelaMs;       // "Cancelar" this long after the window comes up; -1: never
+        QString falha;       // the one failure shown (%1: the server); empty: none
         QString informacao;  // the last information shown; empty: none
         Tabelas depois;
     };
     const Tabelas baixada{QString(), u"S"_s, 2, 3, 0};
     const Caso casos[] = {
-        {"a read", Acao::Ler, "FROM oxa.oxa_pessoa", Proxy::HoldBefore, 200,
-         u"Operação cancelada: a consulta ao banco de dados em %1 foi interrompida. Nada foi alterado."_s, {}, intactas},
-        {"a write inside Confirmar's transaction", Acao::Confirmar, "INTO zelmor.adm_movimento", Proxy::HoldBefore, 200,
-         u"Operação cancelada: a transação no banco de dados em %1 foi desfeita. Nada dela foi gravado."_s, {},
+        {"a read",
+         Acao::Ler,
+         "FROM oxa.oxa_pessoa",
+         Proxy::HoldBefore,
+         200,
+         u"Operação cancelada: a consulta ao banco de dados em %1 foi interrompida. Nada foi alterado."_s,
+         {},
+         intactas},
+        {"a write inside Confirmar's transaction",
+         Acao::Confirmar,
+         "INTO zelmor.adm_movimento",
+         Proxy::HoldBefore,
+         200,
+         u"Operação cancelada: a transação no banco de dados em %1 foi desfeita. Nada dela foi gravado."_s,
+         {},
          {QString(), u"N"_s, 0, 0, 1}},
-        {"the COMMIT, held before the server", Acao::Confirmar, "COMMIT", Proxy::HoldBefore, 200,
+        {"the COMMIT, held before the server",
+         Acao::Confirmar,
+         "COMMIT",
+         Proxy::HoldBefore,
+         200,
          u"A confirmação da gravação no banco de dados em %1 foi cancelada antes de o servidor responder.\n"
          "A alteração não foi gravada. Tente novamente."_s,
-         {}, {QString(), u"N"_s, 0, 0, 1}},
-        {"the COMMIT's reply", Acao::Confirmar, "COMMIT", Proxy::HoldAfter, 200, {},
-         u"Autorização realizada com sucesso"_s, baixada},
-        {"a read, till its time-out", Acao::Ler, "FROM oxa.oxa_pessoa", Proxy::HoldBefore, -1,
-         u"A conexão com o banco de dados em %1 foi perdida."_s, {}, intactas},
+         {},
+         {QString(), u"N"_s, 0, 0, 1}},
+        {"the COMMIT's reply",
+         Acao::Confirmar,
+         "COMMIT",
+         Proxy::HoldAfter,
+         200,
+         {},
+         u"Autorização realizada com sucesso"_s,
+         baixada},
+        {"a read, till its time-out",
+         Acao::Ler,
+         "FROM oxa.oxa_pessoa",
+         Proxy::HoldBefore,
+         -1,
+         u"A conexão com o banco de dados em %1 foi perdida."_s,
+         {},
+         intactas},
     };
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.nome);
@@ -153,8 +181,8 @@ TEST_F(Aguarde, AStalledDatabaseNeverFreezesTheWindowAndCancelarLeavesNothingHal
         ASSERT_TRUE(proxy->fired());
 
         EXPECT_LE(m.maiorPausa, 100) << "the window's event loop went on while the server was silent";
-        ASSERT_NO_FATAL_FAILURE(confereJanela(e->espera, u"Aguardando o servidor de banco de dados %1…"_s.arg(servidor),
-                                              c.cancelaMs >= 0));
+        ASSERT_NO_FATAL_FAILURE(
+            confereJanela(e->espera, u"Aguardando o servidor de banco de dados %1…"_s.arg(servidor), c.cancelaMs >= 0));
         if (c.cancelaMs >= 0)
             EXPECT_LT(m.total, e->espera.shown().first().at + c.cancelaMs + 1500) << "Cancelar ended the wait at once";
         else
@@ -213,7 +241,7 @@ struct Posto {
     SessaoPrincipal sessao{dm, dialogs};
 };
 
-} // namespace
+}  // namespace
 
 // The mail server stops answering after a recorded invoice number, or the log-in check's server
 // at the password: "Cancelar" lets the operator go at once, and so does the network time-out.
@@ -228,7 +256,7 @@ TEST_F(Aguarde, AStalledMailOrLogInServerNeverFreezesTheWindow)
         QString janela;    // %1: the peer's port
         QString mensagem;  // the one message shown (contains)
         Tabelas depois;
-        QString erro;      // the error row (contains)
+        QString erro;  // the error row (contains)
     };
     const Tabelas atualizada{u"NF-1"_s, u"N"_s, 0, 1, 1};
     const Caso casos[] = {
@@ -237,11 +265,24 @@ TEST_F(Aguarde, AStalledMailOrLogInServerNeverFreezesTheWindow)
          u"O envio do e-mail foi cancelado antes de a mensagem ser enviada ao servidor 127.0.0.1:%1; ela não foi "
          "enviada."_s},
         {"SMTP, till its time-out", Protocolo::Smtp, "EHLO", -1, u"Aguardando o servidor de e-mail 127.0.0.1:%1…"_s,
-         u"Erro no envio do email de confirmação"_s, atualizada, u"Não foi possível conectar ao servidor 127.0.0.1:%1"_s},
-        {"POP3, cancelled", Protocolo::Pop3, "PASS", 200, u"Verificando a senha no servidor 127.0.0.1…"_s,
-         u"Operação cancelada: a verificação da senha no servidor 127.0.0.1 foi interrompida."_s, intactas, {}},
-        {"POP3, till its time-out", Protocolo::Pop3, "PASS", -1, u"Verificando a senha no servidor 127.0.0.1…"_s,
-         u"Não foi possível conectar ao servidor 127.0.0.1:%1"_s, intactas, {}},
+         u"Erro no envio do email de confirmação"_s, atualizada,
+         u"Não foi possível conectar ao servidor 127.0.0.1:%1"_s},
+        {"POP3, cancelled",
+         Protocolo::Pop3,
+         "PASS",
+         200,
+         u"Verificando a senha no servidor 127.0.0.1…"_s,
+         u"Operação cancelada: a verificação da senha no servidor 127.0.0.1 foi interrompida."_s,
+         intactas,
+         {}},
+        {"POP3, till its time-out",
+         Protocolo::Pop3,
+         "PASS",
+         -1,
+         u"Verificando a senha no servidor 127.0.0.1…"_s,
+         u"Não foi possível conectar ao servidor 127.0.0.1:%1"_s,
+         intactas,
+         {}},
     };
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.nome);
@@ -314,12 +355,13 @@ TEST_F(Aguarde, ACancelledShortLivedConnectionLetsGoAtOnce)
 
         EXPECT_LE(m.maiorPausa, 100);
         ASSERT_NO_FATAL_FAILURE(confereJanela(
-            posto.espera, u"Aguardando o servidor de banco de dados %1:%2…"_s.arg(TestDatabase::host()).arg(proxy.port()),
-            true));
+            posto.espera,
+            u"Aguardando o servidor de banco de dados %1:%2…"_s.arg(TestDatabase::host()).arg(proxy.port()), true));
         EXPECT_LT(m.total, posto.espera.shown().first().at + 200 + 1500) << "nobody waited for the held session";
         EXPECT_EQ(posto.dialogs.texts(),
                   QStringList{u"Operação cancelada: a consulta ao banco de dados em %1:%2 foi interrompida. Nada foi "
-                              "alterado."_s.arg(TestDatabase::host()).arg(proxy.port())});
+                              "alterado."_s.arg(TestDatabase::host())
+                                  .arg(proxy.port())});
         EXPECT_EQ(!posto.sessao.emails().itens.isEmpty(), c.lista) << "the start-up went on";
     }
 }

@@ -1,31 +1,31 @@
 #include "database_test.h"
 #include "fixture.h"
+#include "loopback_peer.h"
 #include "main/form_principal.h"
 #include "main/painel_registro.h"
 #include "main_window_driver.h"
 #include "model_checker.h"
 #include "platform/db/read_only_query.h"
+#include "platform/espera.h"
 #include "platform/widgets/data_grid.h"
 #include "platform/widgets/elided_label.h"
 #include "platform/widgets/icon_button.h"
+#include "platform/widgets/wait_window.h"
 #include "scripted_dialogs.h"
 #include "scripted_wait.h"
-#include "loopback_peer.h"
-#include "platform/espera.h"
-#include "platform/widgets/wait_window.h"
 #include "test_database.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
+#include <QElapsedTimer>
 #include <QFontInfo>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
-#include <QDialog>
-#include <QElapsedTimer>
 #include <QPushButton>
-#include <QTimer>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -42,7 +42,10 @@ protected:
     }
 
     template <typename T>
-    T *child(const char *name) { return Child<T>(window, name); }
+    T *child(const char *name)
+    {
+        return Child<T>(window, name);
+    }
     IconButton *button(const char *name) { return child<IconButton>(name); }
     // The server's id of the session's connection.
     qint64 sessionId()
@@ -84,7 +87,7 @@ protected:
     static constexpr Controls nothingPending{false, false, true, true, false, true, false, false};
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(Principal, OpensSignedOutWithCaptionAddressesAndDate)
 {
@@ -181,7 +184,8 @@ TEST_F(Principal, AWrongPasswordKeepsTheWindowSignedOutWithTheFocusInTheEmailBox
     QTest::mouseClick(button("PngBitBtnConectar"), Qt::LeftButton);
     ASSERT_EQ(dialogs.texts(ScriptedDialogs::Kind::Plain).size(), 1);
     EXPECT_EQ(controls(), signedOut);
-    EXPECT_TRUE(child<QComboBox>("ComboBoxEmail")->hasFocus() || child<QComboBox>("ComboBoxEmail")->lineEdit()->hasFocus());
+    EXPECT_TRUE(child<QComboBox>("ComboBoxEmail")->hasFocus()
+                || child<QComboBox>("ComboBoxEmail")->lineEdit()->hasFocus());
 }
 
 TEST_F(Principal, DesconectarForgetsThePasswordSoEnterSignsNobodyIn)
@@ -230,8 +234,8 @@ TEST_F(Principal, DatesFitTheirCellsAndLongValuesShowWholeInATooltip)
         QLabel *label = child<QLabel>(caption);
         EXPECT_GE(label->width(), label->fontMetrics().horizontalAdvance(label->text())) << caption;
     }
-    for (const auto &[caption, value] : {std::pair{"LabelNumero", "LabelVerNumero"},
-                                         std::pair{"LabelUnidadeExecutora", "LabelVerUnidade"}})
+    for (const auto &[caption, value] :
+         {std::pair{"LabelNumero", "LabelVerNumero"}, std::pair{"LabelUnidadeExecutora", "LabelVerUnidade"}})
         EXPECT_GE(child<QLabel>(value)->x(), child<QLabel>(caption)->geometry().right()) << value;
     EXPECT_GE(date->mapTo(&window, QPoint(0, 0)).x(),
               child<QLabel>("StatusUsuario")->mapTo(&window, QPoint(child<QLabel>("StatusUsuario")->width(), 0)).x());
@@ -256,7 +260,7 @@ protected:
     }
 };
 
-} // namespace
+}  // namespace
 
 // The program's own waiting window over the real main window: a log-in check whose server never
 // answers the password. The main window repaints while it waits; after a moment "Aguarde…" names
@@ -291,7 +295,8 @@ TEST(PrincipalAguardando, AStalledLogInCheckShowsTheWaitingWindowAndCancelarSign
                 janela = qobject_cast<QDialog *>(w);
         ASSERT_NE(janela, nullptr) << "the waiting window is up";
         janelaVista = true;
-        EXPECT_EQ(janela->findChild<QLabel *>(u"LabelAguarde"_s)->text(), u"Verificando a senha no servidor 127.0.0.1…"_s);
+        EXPECT_EQ(janela->findChild<QLabel *>(u"LabelAguarde"_s)->text(),
+                  u"Verificando a senha no servidor 127.0.0.1…"_s);
         EXPECT_GT(pinturas.vezes, pinturasAntes) << "the main window repainted while it waited";
         QTest::mouseClick(janela->findChild<QPushButton *>(u"PngBitBtnCancelar"_s), Qt::LeftButton);
     });
@@ -301,7 +306,8 @@ TEST(PrincipalAguardando, AStalledLogInCheckShowsTheWaitingWindowAndCancelarSign
 
     EXPECT_TRUE(janelaVista);
     EXPECT_LT(relogio.elapsed(), Espera::atrasoJanelaMs + 400 + 1500) << "Cancelar let the operator go at once";
-    EXPECT_EQ(dialogs.texts(), QStringList{u"Operação cancelada: a verificação da senha no servidor 127.0.0.1 foi interrompida."_s});
+    EXPECT_EQ(dialogs.texts(),
+              QStringList{u"Operação cancelada: a verificação da senha no servidor 127.0.0.1 foi interrompida."_s});
     EXPECT_TRUE(Child<IconButton>(window, "PngBitBtnConectar")->isVisible()) << "signed out";
     EXPECT_FALSE(dm.ZConnectionMySQL().isOpen());
     for (QWidget *w : QApplication::topLevelWidgets())

@@ -18,8 +18,8 @@ class ScriptedWait : public WaitIndicator {
 public:
     struct Shown {
         QString text;
-        qint64 at = 0;        // came up
-        qint64 until = -1;    // went down; -1 while up
+        qint64 at = 0;      // came up
+        qint64 until = -1;  // went down; -1 while up
         bool cancelled = false;
     };
 

@@ -25,7 +25,7 @@ int errorCode(const QSqlError &error)
     return ok ? code : 0;
 }
 
-} // namespace
+}  // namespace
 
 QString ErrorText(const QSqlError &error)
 {
@@ -65,11 +65,10 @@ template <typename T>
 T DbConnection::naSessao(std::function<T(DbSession &)> job, Etapa etapa)
 {
     DbWorker *worker = &this->worker();
-    return m_espera.executa<T>(
-        [worker](std::function<void()> j) { worker->post(std::move(j)); },
-        u"Aguardando o servidor de banco de dados %1…"_s.arg(address()),
-        std::function<T()>([worker, job = std::move(job)] { return job(worker->session()); }),
-        [this, etapa] { cancelada(etapa); });
+    return m_espera.executa<T>([worker](std::function<void()> j) { worker->post(std::move(j)); },
+                               u"Aguardando o servidor de banco de dados %1…"_s.arg(address()),
+                               std::function<T()>([worker, job = std::move(job)] { return job(worker->session()); }),
+                               [this, etapa] { cancelada(etapa); });
 }
 
 DbConnection::Etapa DbConnection::etapaDeInstrucao(bool leitura) const
@@ -89,8 +88,8 @@ void DbConnection::open()
     if (reply.noDriver)
         throw ConnectionError(u"O driver MySQL do Qt (QMYSQL) não está instalado."_s);
     if (!reply.ok)
-        throw ConnectionError(u"Não foi possível conectar ao banco de dados em %1.\n%2"_s.arg(address(),
-                                                                                          ErrorText(reply.error)));
+        throw ConnectionError(
+            u"Não foi possível conectar ao banco de dados em %1.\n%2"_s.arg(address(), ErrorText(reply.error)));
     m_open = true;
     qCDebug(logDb).noquote() << "session opened on" << address() << "as" << m_settings.user << "database"
                              << m_settings.database;
@@ -99,7 +98,9 @@ void DbConnection::open()
 void DbConnection::ensureOpen()
 {
     if (m_lostInTransaction)
-        throw ConnectionError(u"A conexão com o banco de dados em %1 foi perdida durante a transação; nada dela foi gravado."_s.arg(address()));
+        throw ConnectionError(
+            u"A conexão com o banco de dados em %1 foi perdida durante a transação; nada dela foi gravado."_s.arg(
+                address()));
     if (!isOpen())
         open();
 }
@@ -124,8 +125,7 @@ void DbConnection::beginTransaction()
     ensureOpen();
     const auto begin = [this] {
         const bool askId = m_serverId == 0;
-        const BeginReply reply =
-            naSessao<BeginReply>([askId](DbSession &s) { return s.begin(askId); }, Etapa::Inicio);
+        const BeginReply reply = naSessao<BeginReply>([askId](DbSession &s) { return s.begin(askId); }, Etapa::Inicio);
         if (askId)
             m_serverId = reply.serverId;
         return reply;
@@ -150,8 +150,7 @@ void DbConnection::commit()
 {
     if (!m_inTransaction)
         return;
-    const SessionReply reply =
-        naSessao<SessionReply>([](DbSession &s) { return s.commit(); }, Etapa::Confirmacao);
+    const SessionReply reply = naSessao<SessionReply>([](DbSession &s) { return s.commit(); }, Etapa::Confirmacao);
     if (!reply.ok) {
         const QSqlError &error = reply.error;
         if (sessionLost(error)) {
@@ -197,11 +196,12 @@ std::shared_ptr<const ResultSet> DbConnection::read(const QString &statement)
 {
     for (int attempt = 1;; ++attempt) {
         ensureOpen();
-        const StatementReply reply = naSessao<StatementReply>(
-            [statement](DbSession &s) { return s.exec(statement, true); }, etapaDeInstrucao(true));
+        const StatementReply reply =
+            naSessao<StatementReply>([statement](DbSession &s) { return s.exec(statement, true); },
+                                     etapaDeInstrucao(true));
         if (reply.ok) {
-            qCDebug(logDb).noquote() << "read" << reply.elapsedMs << "ms,"
-                                     << (reply.rows ? reply.rows->rowCount() : -1) << "rows:" << statement;
+            qCDebug(logDb).noquote() << "read" << reply.elapsedMs << "ms," << (reply.rows ? reply.rows->rowCount() : -1)
+                                     << "rows:" << statement;
             if (!reply.select)
                 throw DbError(u"A instrução não devolveu um conjunto de linhas."_s);
             return reply.rows;
@@ -219,8 +219,9 @@ std::shared_ptr<const ResultSet> DbConnection::read(const QString &statement)
 int DbConnection::write(const QString &statement)
 {
     ensureOpen();
-    const StatementReply reply = naSessao<StatementReply>(
-        [statement](DbSession &s) { return s.exec(statement, false); }, etapaDeInstrucao(false));
+    const StatementReply reply =
+        naSessao<StatementReply>([statement](DbSession &s) { return s.exec(statement, false); },
+                                 etapaDeInstrucao(false));
     if (!reply.ok) {
         qCDebug(logDb).noquote() << "write failed after" << reply.elapsedMs << "ms:" << statement << "--"
                                  << reply.error.nativeErrorCode() << ErrorText(reply.error);
@@ -285,7 +286,8 @@ void DbConnection::cancelada(Etapa etapa)
         throw Cancelled(u"Operação cancelada: a conexão com o banco de dados em %1 não foi concluída."_s.arg(servidor));
     case Etapa::Leitura:
         throw Cancelled(
-            u"Operação cancelada: a consulta ao banco de dados em %1 foi interrompida. Nada foi alterado."_s.arg(servidor));
+            u"Operação cancelada: a consulta ao banco de dados em %1 foi interrompida. Nada foi alterado."_s.arg(
+                servidor));
     case Etapa::Escrita:
         throw Cancelled(u"Operação cancelada antes de o banco de dados em %1 responder; a instrução pode ter sido "
                         "executada."_s.arg(servidor));
@@ -303,7 +305,8 @@ void DbConnection::cancelada(Etapa etapa)
     m_inTransaction = false;
     m_lostInTransaction = false;
     const QString texto =
-        u"A confirmação da gravação no banco de dados em %1 foi cancelada antes de o servidor responder."_s.arg(servidor);
+        u"A confirmação da gravação no banco de dados em %1 foi cancelada antes de o servidor responder."_s.arg(
+            servidor);
     try {
         encerraSessao(serverId);
     } catch (const AppError &e) {

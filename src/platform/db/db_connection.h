@@ -108,7 +108,7 @@ private:
     bool m_lostSessions = false;  // a session was given up since the last close()
     bool m_inTransaction = false;
     bool m_lostInTransaction = false;
-    qint64 m_serverId = 0;        // CONNECTION_ID() of the open session, once read
+    qint64 m_serverId = 0;  // CONNECTION_ID() of the open session, once read
 };
 
 // The text of a QtSql error as the operator should see it: the server's own message when there is

@@ -27,7 +27,8 @@ void DbTransaction::commit(const std::function<bool()> &recorded)
         commit();
     } catch (const CommitOutcomePending &pending) {
         // The old session may still commit: a read now could tell the wrong story.
-        throw CommitOutcomeUnknown(pending.message() + u"\nConfira os dados antes de tentar novamente."_s, pending.code());
+        throw CommitOutcomeUnknown(pending.message() + u"\nConfira os dados antes de tentar novamente."_s,
+                                   pending.code());
     } catch (const CommitOutcomeUnknown &lost) {
         bool kept = false;
         try {

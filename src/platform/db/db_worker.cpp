@@ -31,7 +31,7 @@ SessionReply replyOf(bool ok, const QSqlError &error, const QElapsedTimer &elaps
     return reply;
 }
 
-} // namespace
+}  // namespace
 
 OpenReply DbSession::open(const ConnectionSettings &settings)
 {
@@ -225,7 +225,7 @@ void waitForAbandoned()
     a.workers.clear();
 }
 
-} // namespace
+}  // namespace
 
 void DbWorker::abandon(std::unique_ptr<DbWorker> worker)
 {

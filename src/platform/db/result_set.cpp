@@ -72,8 +72,11 @@ T get(const char *&at)
 void skip(const char *&at)
 {
     switch (static_cast<Tag>(*at++)) {
-    case NullOfColumn: break;
-    case NullOfType: at += 4; break;
+    case NullOfColumn:
+        break;
+    case NullOfType:
+        at += 4;
+        break;
     case Latin1:
     case Utf8:
     case Bytes:
@@ -82,16 +85,26 @@ void skip(const char *&at)
         at += n;
         break;
     }
-    case Recurring: getNumber(at); break;
+    case Recurring:
+        getNumber(at);
+        break;
     case Int:
     case UInt:
-    case Time: at += 4; break;
+    case Time:
+        at += 4;
+        break;
     case LongLong:
     case ULongLong:
     case Double:
-    case Date: at += 8; break;
-    case Bool: at += 1; break;
-    case LocalDateTime: at += 12; break;
+    case Date:
+        at += 8;
+        break;
+    case Bool:
+        at += 1;
+        break;
+    case LocalDateTime:
+        at += 12;
+        break;
     }
 }
 
@@ -126,7 +139,7 @@ quint64 hashOf(const QString &text)
     return h ^ (h >> 29);
 }
 
-} // namespace
+}  // namespace
 
 class ResultSet::Builder {
 public:
@@ -140,7 +153,7 @@ private:
     // The recurring texts of one column met so far, by hash (open addressing).
     struct Column {
         std::vector<quint32> buckets = std::vector<quint32>(1024, 0);  // position in `hashes` + 1; 0: empty
-        std::vector<quint64> hashes;   // of each text of the column kept so far
+        std::vector<quint64> hashes;                                   // of each text of the column kept so far
         std::vector<quint32> numbers;  // each one's number among all the result's recurring texts
         int looked = 0;
         int found = 0;

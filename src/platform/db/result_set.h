@@ -37,9 +37,9 @@ private:
     class Builder;
 
     QSqlRecord m_record;
-    std::vector<int> m_nullTypes;        // per column: the type of its nulls, as the driver reports it
-    QByteArray m_data;                   // every cell, row after row
-    std::vector<qsizetype> m_rows;       // where each row starts in m_data
-    QByteArray m_recurring;              // the texts kept once, encoded as cells
+    std::vector<int> m_nullTypes;          // per column: the type of its nulls, as the driver reports it
+    QByteArray m_data;                     // every cell, row after row
+    std::vector<qsizetype> m_rows;         // where each row starts in m_data
+    QByteArray m_recurring;                // the texts kept once, encoded as cells
     std::vector<qsizetype> m_recurringAt;  // where each starts in m_recurring
 };

@@ -22,8 +22,8 @@ std::optional<QString> refusalText(const QByteArray &line)
     const QByteArray token = space < 0 ? line : line.first(space);
     const bool pop3Error = token == "-ERR";
     const bool ftpError = token.size() == 3 && (token[0] == '4' || token[0] == '5')
-        && std::isdigit(static_cast<unsigned char>(token[1]))
-        && std::isdigit(static_cast<unsigned char>(token[2]));
+                          && std::isdigit(static_cast<unsigned char>(token[1]))
+                          && std::isdigit(static_cast<unsigned char>(token[2]));
     if (!pop3Error && !ftpError)
         return std::nullopt;
     const QString text = space < 0 ? QString() : QString::fromUtf8(line.sliced(space + 1)).trimmed();
@@ -35,8 +35,7 @@ std::optional<QString> refusalText(const QByteArray &line)
 bool sendable(const QString &user, const QString &password)
 {
     const auto plain = [](const QString &text) {
-        return std::none_of(text.cbegin(), text.cend(),
-                            [](QChar c) { return c == u'\0' || c == u'\r' || c == u'\n'; });
+        return std::none_of(text.cbegin(), text.cend(), [](QChar c) { return c == u'\0' || c == u'\r' || c == u'\n'; });
     };
     return plain(user) && plain(password);
 }
@@ -51,8 +50,8 @@ size_t discard(char *, size_t size, size_t count, void *)
 class Attempt {
 public:
     // A set `cancel` aborts the exchange (checked by curl at least once a second).
-    Attempt(const char *scheme, const QString &host, int port, int timeoutSeconds,
-            const QString &user, const QString &password, const std::atomic<bool> *cancel);
+    Attempt(const char *scheme, const QString &host, int port, int timeoutSeconds, const QString &user,
+            const QString &password, const std::atomic<bool> *cancel);
 
     CURL *handle() const { return m_session.handle(); }
     // Connects, logs in and out; true on success, else throws NetworkError. A log-out that
@@ -67,8 +66,8 @@ private:
     CurlSession m_session;
 };
 
-Attempt::Attempt(const char *scheme, const QString &host, int port, int timeoutSeconds,
-                 const QString &user, const QString &password, const std::atomic<bool> *cancel)
+Attempt::Attempt(const char *scheme, const QString &host, int port, int timeoutSeconds, const QString &user,
+                 const QString &password, const std::atomic<bool> *cancel)
     : m_session(scheme, host, port, timeoutSeconds, "/")
 {
     m_session.setCredentials(user, password);
@@ -102,7 +101,7 @@ bool Attempt::perform()
     throw NetworkError(m_session.cannotConnect(m_session.errorText(rc)));
 }
 
-} // namespace
+}  // namespace
 
 LoginProbe::LoginProbe(ProbeSettings settings, WaitIndicator *indicator)
     : m_settings(std::move(settings)), m_espera(indicator)
@@ -127,8 +126,8 @@ bool LoginProbe::ftp(const QString &host, const QString &user, const QString &pa
     });
 }
 
-bool LoginProbe::check(const char *scheme, const QString &host, int port, const QString &user,
-                       const QString &password, void (*setUp)(void *handle)) const
+bool LoginProbe::check(const char *scheme, const QString &host, int port, const QString &user, const QString &password,
+                       void (*setUp)(void *handle)) const
 {
     CurlSession::initialise();  // on the caller's thread, before the exchange's own: set up while no other uses curl
     const int timeoutSeconds = m_settings.timeoutSeconds;
