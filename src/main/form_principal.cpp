@@ -166,7 +166,7 @@ void FormPrincipal::Ui::criaBarraDeStatus(QMainWindow *window)
     window->statusBar()->addWidget(StatusData);
 }
 
-FormPrincipal::FormPrincipal(DMDados &dm, DialogService &dialogs, FormImpressao *impressao, QWidget *parent)
+FormPrincipal::FormPrincipal(DMDados &dm, DialogService &dialogs, VistaImpressao *impressao, QWidget *parent)
     : QMainWindow(parent), m_dm(dm), m_dialogs(dialogs), m_sessao(dm, dialogs), m_ui(std::make_unique<Ui>()),
       m_impressao(impressao)
 {
