@@ -2,6 +2,7 @@
 
 #include "authorization/form_autorizacao.h"
 #include "data/dm_dados.h"
+#include "platform/log.h"
 #include "platform/widgets/colors.h"
 #include "platform/widgets/data_grid.h"
 #include "platform/widgets/db_navigator.h"
@@ -47,6 +48,7 @@ struct FormPrincipal::Ui {
     QLineEdit *EditSenha = nullptr;
     IconButton *PngBitBtnConectar = nullptr;
     IconButton *PngBitBtnDesconectar = nullptr;
+    IconButton *PngBitBtnTentarNovamente = nullptr;  // only while the start-up found no database
     IconButton *PngBitBtnRelatorio = nullptr;
     IconButton *PngBitBtnAutorizar = nullptr;
     IconButton *PngBitBtnImprimir = nullptr;
@@ -59,6 +61,7 @@ struct FormPrincipal::Ui {
     QLabel *StatusData = nullptr;     // status-bar panel 1
 
     QFrame *criaPainelBotoes(QWidget *parent);
+    QLayout *criaTentarNovamente(QWidget *parent);
     QFrame *criaPainelDados(ReadOnlyQuery &lista, QWidget *parent);
     void criaBarraDeStatus(QMainWindow *window);
 };
@@ -116,6 +119,20 @@ QFrame *FormPrincipal::Ui::criaPainelBotoes(QWidget *parent)
     layout->addSpacing(16);
     layout->addWidget(PngBitBtnSair);
     return botoes;
+}
+
+// Under the sign-in boxes, where the pending list goes once signed in: the strip has no room to spare.
+QLayout *FormPrincipal::Ui::criaTentarNovamente(QWidget *parent)
+{
+    PngBitBtnTentarNovamente =
+        new IconButton(u"Tentar novamente"_s, u"atualizar"_s, IconButton::GlyphSize::Small, parent);
+    PngBitBtnTentarNovamente->setObjectName(u"PngBitBtnTentarNovamente"_s);
+    PngBitBtnTentarNovamente->setFixedSize(136, 28);
+    auto *linha = new QHBoxLayout;
+    linha->setContentsMargins(8, 4, 0, 0);
+    linha->addWidget(PngBitBtnTentarNovamente);
+    linha->addStretch(1);
+    return linha;
 }
 
 QFrame *FormPrincipal::Ui::criaPainelDados(ReadOnlyQuery &lista, QWidget *parent)
@@ -178,12 +195,14 @@ FormPrincipal::FormPrincipal(DMDados &dm, DialogService &dialogs, VistaImpressao
     auto *layout = new QVBoxLayout(principal);
     layout->setContentsMargins(8, 8, 8, 8);
     layout->addWidget(m_ui->criaPainelBotoes(this));
+    layout->addLayout(m_ui->criaTentarNovamente(principal));
     layout->addWidget(m_ui->criaPainelDados(m_dm.ZMySQLQueryAutoriza(), this), 0, Qt::AlignHCenter);
     layout->addStretch(1);
     m_ui->criaBarraDeStatus(this);
 
     Ui &ui = *m_ui;
-    OrdemDeTabulacao({ui.EditSenha, ui.ComboBoxEmail, ui.PngBitBtnConectar, ui.PngBitBtnDesconectar,
+    OrdemDeTabulacao({ui.EditSenha, ui.ComboBoxEmail, ui.PngBitBtnTentarNovamente, ui.PngBitBtnConectar,
+                      ui.PngBitBtnDesconectar,
                       ui.PngBitBtnRelatorio, ui.PngBitBtnAutorizar, ui.PngBitBtnImprimir, ui.PngBitBtnSair,
                       ui.DBGridAutoriza, ui.GroupBoxDados->PngBitBtnDetalhes(),
                       ui.GroupBoxDados->PngBitBtnCancelar()});
@@ -207,6 +226,7 @@ void FormPrincipal::ligaAcoes()
                 m_ui->PngBitBtnConectar->click();
         });
     }
+    connect(ui.PngBitBtnTentarNovamente, &QPushButton::clicked, this, &FormPrincipal::PngBitBtnTentarNovamenteClick);
     connect(ui.PngBitBtnDesconectar, &QPushButton::clicked, this, &FormPrincipal::PngBitBtnDesconectarClick);
     connect(ui.PngBitBtnSair, &QPushButton::clicked, this, &FormPrincipal::PngBitBtnSairClick);
     connect(ui.PngBitBtnAutorizar, &QPushButton::clicked, this, &FormPrincipal::PngBitBtnAutorizarClick);
@@ -233,12 +253,20 @@ void FormPrincipal::ligaAcoes()
 
 void FormPrincipal::FormShow()
 {
+    // The developer's log marks the start-up's two moments (bench/ measures by them).
+    qCDebug(logUi) << "main window on screen";
     Guarded(m_dialogs, [this] { m_sessao.FormShow(); });
+    qCDebug(logUi) << "start-up reads done";
 }
 
 void FormPrincipal::PngBitBtnConectarClick()
 {
     Guarded(m_dialogs, [this] { m_sessao.Conectar(m_ui->ComboBoxEmail->currentText(), m_ui->EditSenha->text()); });
+}
+
+void FormPrincipal::PngBitBtnTentarNovamenteClick()
+{
+    Guarded(m_dialogs, [this] { m_sessao.TentarNovamente(); });
 }
 
 void FormPrincipal::PngBitBtnDesconectarClick()
@@ -308,6 +336,7 @@ void FormPrincipal::aplicaEstado()
     ui.EditSenha->setEnabled(!e.conectado);
     ui.PngBitBtnConectar->setVisible(!e.conectado);
     ui.PngBitBtnDesconectar->setVisible(e.conectado);
+    ui.PngBitBtnTentarNovamente->setVisible(e.semBanco && !e.conectado);
     ui.PngBitBtnRelatorio->setEnabled(e.conectado);
     ui.PngBitBtnImprimir->setEnabled(e.conectado && e.impressao);
     const bool comPedidos = e.conectado && e.comPedidos;

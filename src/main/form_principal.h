@@ -37,6 +37,7 @@ private:
     void aplicaEmails();
     void FormShow();
     void PngBitBtnConectarClick();
+    void PngBitBtnTentarNovamenteClick();
     void PngBitBtnDesconectarClick();
     void PngBitBtnSairClick();
     void PngBitBtnAutorizarClick();
