@@ -1,6 +1,8 @@
 // Pending list with many requests: opening it and showing the first request, against the mariadb
 // command-line client running the same statement into /dev/null; moving the current row; the
-// process's peak resident memory. Reads the stack's variables (SERVICO_DB_*, servicos.ini folder).
+// process's resident memory once signed in with the list shown (reported: the target of 90 MB
+// waits on how query results are held), and its peak. Reads the stack's variables (SERVICO_DB_*,
+// servicos.ini folder).
 
 #include "bench_support.h"
 #include "data/dm_dados.h"
@@ -56,6 +58,7 @@ int main(int argc, char *argv[])
     // Sign in once for real, so the window stands where an operator would.
     window.sessao().Conectar(u"ana.lima@unidade.localhost"_s, u"senha123"_s);
     QApplication::processEvents();
+    const double rssSignedIn = static_cast<double>(rssKb()) / 1024.0;
     ReadOnlyQuery &lista = dm.ZMySQLQueryAutoriza();
     const QString statement = lista.statement();
     const int rows = lista.rowCount();
@@ -104,6 +107,8 @@ int main(int argc, char *argv[])
                 "-", "-");
     std::printf("%-46s %12s %10.2f ms %8s %10s\n", "jump near the end: panel and grid repainted", "-",
                 median(jumps), "-", "-");
+    std::printf("%-46s %12s %10.1f MB %8s %10s\n", "resident memory signed in, list shown (VmRSS)", "-", rssSignedIn,
+                "-", "(<= 90 MB)");
     std::printf("%-46s %12s %10.1f MB %8s %10s\n", "peak resident memory (VmHWM)", "-", rss, "-", "< 150 MB");
     const bool ok = clientMs <= 2 * cliMs && median(panel) < 5.0 && rss < 150.0;
     std::printf("\n%s\n", ok ? "all targets met" : "TARGET MISSED");

@@ -33,13 +33,25 @@ inline double median(std::vector<double> v)
     return v.empty() ? 0.0 : v[v.size() / 2];
 }
 
-// The peak resident set size of this process in kB (Linux), or -1 where it cannot be read.
-inline long peakRssKb()
+// A figure of this process's /proc/self/status in kB (Linux), or -1 where it cannot be read.
+inline long statusKb(const char *field)
 {
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly))
         return -1;
     const QString text = QString::fromLatin1(status.readAll());
-    const auto m = QRegularExpression(QStringLiteral("VmHWM:\\s+(\\d+) kB")).match(text);
+    const auto m = QRegularExpression(QString::fromLatin1(field) + QStringLiteral(":\\s+(\\d+) kB")).match(text);
     return m.hasMatch() ? m.captured(1).toLong() : -1;
+}
+
+// The peak resident set size of this process in kB.
+inline long peakRssKb()
+{
+    return statusKb("VmHWM");
+}
+
+// The resident set size of this process now, in kB.
+inline long rssKb()
+{
+    return statusKb("VmRSS");
 }

@@ -2,6 +2,8 @@
 
 #include "authorization/form_autorizacao.h"
 #include "data/dm_dados.h"
+#include "details/form_detalhes.h"
+#include "main/painel_registro.h"
 #include "platform/log.h"
 #include "platform/widgets/colors.h"
 #include "platform/widgets/data_grid.h"
@@ -11,8 +13,6 @@
 #include "platform/widgets/icon_button.h"
 #include "platform/widgets/painted.h"
 #include "platform/widgets/window_opening.h"
-#include "main/painel_registro.h"
-#include "details/form_detalhes.h"
 #include "printing/form_imprimir.h"
 #include "reports/form_relatorio.h"
 
@@ -202,9 +202,8 @@ FormPrincipal::FormPrincipal(DMDados &dm, DialogService &dialogs, VistaImpressao
 
     Ui &ui = *m_ui;
     OrdemDeTabulacao({ui.EditSenha, ui.ComboBoxEmail, ui.PngBitBtnTentarNovamente, ui.PngBitBtnConectar,
-                      ui.PngBitBtnDesconectar,
-                      ui.PngBitBtnRelatorio, ui.PngBitBtnAutorizar, ui.PngBitBtnImprimir, ui.PngBitBtnSair,
-                      ui.DBGridAutoriza, ui.GroupBoxDados->PngBitBtnDetalhes(),
+                      ui.PngBitBtnDesconectar, ui.PngBitBtnRelatorio, ui.PngBitBtnAutorizar, ui.PngBitBtnImprimir,
+                      ui.PngBitBtnSair, ui.DBGridAutoriza, ui.GroupBoxDados->PngBitBtnDetalhes(),
                       ui.GroupBoxDados->PngBitBtnCancelar()});
     ui.EditSenha->setFocus();
 

@@ -5,9 +5,9 @@
 #include "platform/db/read_only_query.h"
 
 #include <QObject>
-#include <optional>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 class DMDados;
 class DialogService;

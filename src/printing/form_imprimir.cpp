@@ -4,10 +4,10 @@
 #include "platform/widgets/colors.h"
 #include "platform/widgets/data_grid.h"
 #include "platform/widgets/db_navigator.h"
-#include "platform/widgets/window_opening.h"
 #include "platform/widgets/handler_guard.h"
-#include "platform/widgets/painted.h"
 #include "platform/widgets/icon_button.h"
+#include "platform/widgets/painted.h"
+#include "platform/widgets/window_opening.h"
 #include "printing/vista_impressao.h"
 
 #include <QFrame>
@@ -25,8 +25,7 @@ struct FormImprimir::Ui {
 };
 
 FormImprimir::FormImprimir(DMDados &dm, DialogService &dialogs, VistaImpressao *impressao, QWidget *parent)
-    : QDialog(parent), m_dialogs(dialogs), m_impressao(impressao), m_selecao(dm, dialogs),
-      m_ui(std::make_unique<Ui>())
+    : QDialog(parent), m_dialogs(dialogs), m_impressao(impressao), m_selecao(dm, dialogs), m_ui(std::make_unique<Ui>())
 {
     QFrame *fundo = PreparaJanela(this, {.nome = u"FormImprimir"_s,
                                          .titulo = u"Imprimir Autorização"_s,

@@ -70,7 +70,7 @@ protected:
     QByteArray registro;  // the program's standard error: the developer's log
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(Partida, TheSignInWindowComesUpAndReadsTheStartUpWithoutLoadingTheBrowser)
 {

@@ -258,8 +258,8 @@ protected:
     {
         return u"Não foi possível conectar ao banco de dados em %1:%2. Verifique se o servidor está ligado e se o "
                "endereço em servicos.ini ([SERVIDOR] SERVIDOR, [IMPLANTACAO] BANCO_PORTA) está correto.\n"_s
-            .arg(TestDatabase::host())
-            .arg(porta);
+                   .arg(TestDatabase::host())
+                   .arg(porta);
     }
 
     // Exactly one message: the start-up's, with the server's or the client library's words on a

@@ -3,11 +3,11 @@
 #include "http_peer.h"
 #include "main/form_principal.h"
 #include "main_window_driver.h"
+#include "platform/errors.h"
 #include "platform/widgets/data_grid.h"
 #include "platform/widgets/icon_button.h"
 #include "printing/form_impressao.h"
 #include "printing/impressao_sob_demanda.h"
-#include "platform/errors.h"
 #include "scripted_dialogs.h"
 #include "test_database.h"
 

@@ -477,7 +477,8 @@ TEST_F(Atualiza, ALinkInThePlaceOfTheHandOverFileIsReplacedNotFollowed)
         dialogs.clear();
         dialogs.answerNext(true);
 
-        EXPECT_EQ(atualizacao.Verifica(), Resultado::Entregue) << nome << ": " << dialogs.texts().join(u'\n').toStdString();
+        EXPECT_EQ(atualizacao.Verifica(), Resultado::Entregue)
+            << nome << ": " << dialogs.texts().join(u'\n').toStdString();
         ASSERT_TRUE(waitForFile(naPasta(u"iniciado"_s))) << nome;
 
         if (c.alvoExiste) {
