@@ -12,8 +12,7 @@ class Formatos {
 public:
     // The workstation's settings; a machine left on the C locale gets Brazilian Portuguese.
     Formatos();
-    explicit Formatos(QLocale locale) : m_locale(std::move(locale)) {}
-
+    explicit Formatos(const QLocale &locale) : m_locale(locale) {}
 
     QString dinheiro(double value) const;
     static QString data(const QDate &date) { return date.toString(QStringLiteral("dd/MM/yyyy")); }

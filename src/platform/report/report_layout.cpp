@@ -26,7 +26,7 @@ enum class SectionKind { Relatorio, Coluna, Total };
 const QString relatorioSection = u"RELATORIO"_s;
 
 // A layout is a page of text; anything larger is a wrong file, and is not read into memory.
-constexpr qint64 tamanhoMaximo = 1024 * 1024;
+constexpr qint64 tamanhoMaximo = qint64{1024} * 1024;
 
 // Text taken from the file as a message echoes it: control characters written as \xNN, and at most
 // 80 characters, the last of them "…" when the text was cut (never inside an escape or a
@@ -63,9 +63,8 @@ QStringList knownKeys(SectionKind kind)
 {
     switch (kind) {
     case SectionKind::Relatorio:
-        return {u"TITULO"_s,          u"CAMPO_SUBTITULO"_s, u"PAPEL"_s,           u"ORIENTACAO"_s,
-                u"MARGEM_ESQUERDA"_s, u"MARGEM_DIREITA"_s,  u"MARGEM_SUPERIOR"_s, u"MARGEM_INFERIOR"_s,
-                u"FONTE"_s,           u"TAMANHO_FONTE"_s};
+        return {u"TITULO"_s,         u"CAMPO_SUBTITULO"_s, u"PAPEL"_s,           u"ORIENTACAO"_s, u"MARGEM_ESQUERDA"_s,
+                u"MARGEM_DIREITA"_s, u"MARGEM_SUPERIOR"_s, u"MARGEM_INFERIOR"_s, u"FONTE"_s,      u"TAMANHO_FONTE"_s};
     case SectionKind::Coluna:
         return {u"CAMPO"_s, u"CABECALHO"_s, u"LARGURA"_s, u"ALINHAMENTO"_s, u"FORMATO"_s};
     case SectionKind::Total:
@@ -159,8 +158,8 @@ private:
                 section = line.mid(1, line.size() - 2).trimmed().toUpper();
                 const auto classified = classify(section);
                 if (!classified)
-                    failAt(lineNumber, u"seção desconhecida [%1] (esperadas [RELATORIO], [COLUNAn] e [TOTALn])."_s
-                                           .arg(mostra(line.mid(1, line.size() - 2).trimmed())));
+                    failAt(lineNumber, u"seção desconhecida [%1] (esperadas [RELATORIO], [COLUNAn] e [TOTALn])."_s.arg(
+                                           mostra(line.mid(1, line.size() - 2).trimmed())));
                 if (m_sectionLines.contains(section))
                     failAt(lineNumber, u"a seção [%1] aparece mais de uma vez."_s.arg(section));
                 kind = classified->first;
@@ -186,17 +185,15 @@ private:
 
     bool has(const QString &section, const QString &key) const { return m_keyLines.contains(keyId(section, key)); }
 
-    QString value(const QString &section, const QString &key) const
-    {
-        return m_ini->value(section, key).trimmed();
-    }
+    QString value(const QString &section, const QString &key) const { return m_ini->value(section, key).trimmed(); }
 
     QString required(const QString &section, const QString &key) const
     {
         const QString v = has(section, key) ? value(section, key) : QString();
         if (v.isEmpty()) {
             if (has(section, key))
-                failAt(m_keyLines.value(keyId(section, key)), u"a chave %1 da seção [%2] está vazia."_s.arg(key, section));
+                failAt(m_keyLines.value(keyId(section, key)),
+                       u"a chave %1 da seção [%2] está vazia."_s.arg(key, section));
             fail(u"falta a chave %1 na seção [%2] (linha %3)."_s.arg(key, section).arg(m_sectionLines.value(section)));
         }
         return v;
@@ -245,18 +242,18 @@ private:
         const QString &s = relatorioSection;
         layout.title = required(s, u"TITULO"_s);
         layout.subtitleField = value(s, u"CAMPO_SUBTITULO"_s);
-        layout.pageSize = QPageSize(choose<QPageSize::PageSizeId>(
-            s, u"PAPEL"_s,
-            {{{u"A4"_s}, QPageSize::A4},
-             {{u"A3"_s}, QPageSize::A3},
-             {{u"A5"_s}, QPageSize::A5},
-             {{u"CARTA"_s, u"LETTER"_s}, QPageSize::Letter},
-             {{u"OFICIO"_s, u"OFÍCIO"_s, u"LEGAL"_s}, QPageSize::Legal}},
-            QPageSize::A4));
-        layout.orientation = choose<QPageLayout::Orientation>(
-            s, u"ORIENTACAO"_s,
-            {{{u"RETRATO"_s}, QPageLayout::Portrait}, {{u"PAISAGEM"_s}, QPageLayout::Landscape}},
-            QPageLayout::Portrait);
+        layout.pageSize =
+            QPageSize(choose<QPageSize::PageSizeId>(s, u"PAPEL"_s,
+                                                    {{{u"A4"_s}, QPageSize::A4},
+                                                     {{u"A3"_s}, QPageSize::A3},
+                                                     {{u"A5"_s}, QPageSize::A5},
+                                                     {{u"CARTA"_s, u"LETTER"_s}, QPageSize::Letter},
+                                                     {{u"OFICIO"_s, u"OFÍCIO"_s, u"LEGAL"_s}, QPageSize::Legal}},
+                                                    QPageSize::A4));
+        layout.orientation = choose<QPageLayout::Orientation>(s, u"ORIENTACAO"_s,
+                                                              {{{u"RETRATO"_s}, QPageLayout::Portrait},
+                                                               {{u"PAISAGEM"_s}, QPageLayout::Landscape}},
+                                                              QPageLayout::Portrait);
         const QString inMm = u"esperado um número de milímetros entre 0 e 100."_s;
         layout.marginsMm = QMarginsF(number(s, u"MARGEM_ESQUERDA"_s, 15, 0, 100, inMm),
                                      number(s, u"MARGEM_SUPERIOR"_s, 15, 0, 100, inMm),
@@ -284,7 +281,8 @@ private:
                     if (it.key().startsWith(prefix) && classified && classified->second > n)
                         line = line == 0 ? it.value() : std::min(line, it.value());
                 }
-                failAt(line, u"as seções [%1n] devem ser numeradas 1, 2, 3... sem falhas; falta [%2]."_s.arg(prefix, name));
+                failAt(line,
+                       u"as seções [%1n] devem ser numeradas 1, 2, 3... sem falhas; falta [%2]."_s.arg(prefix, name));
             }
             names << name;
         }
@@ -302,7 +300,8 @@ private:
             c.heading = has(s, u"CABECALHO"_s) ? value(s, u"CABECALHO"_s) : c.field;
             if (!has(s, u"LARGURA"_s))
                 required(s, u"LARGURA"_s);
-            c.widthMm = number(s, u"LARGURA"_s, 0, 1, 1000, u"esperada a largura em milímetros (um número de 1 a 1000)."_s);
+            c.widthMm =
+                number(s, u"LARGURA"_s, 0, 1, 1000, u"esperada a largura em milímetros (um número de 1 a 1000)."_s);
             c.format = choose<ReportFormat>(s, u"FORMATO"_s,
                                             {{{u"TEXTO"_s}, ReportFormat::Texto},
                                              {{u"DATA"_s}, ReportFormat::Data},
@@ -331,9 +330,10 @@ private:
             ReportTotal t;
             if (!has(s, u"TIPO"_s))
                 required(s, u"TIPO"_s);
-            t.kind = choose<ReportTotalKind>(
-                s, u"TIPO"_s, {{{u"SOMA"_s}, ReportTotalKind::Soma}, {{u"CONTAGEM"_s}, ReportTotalKind::Contagem}},
-                ReportTotalKind::Soma);
+            t.kind = choose<ReportTotalKind>(s, u"TIPO"_s,
+                                             {{{u"SOMA"_s}, ReportTotalKind::Soma},
+                                              {{u"CONTAGEM"_s}, ReportTotalKind::Contagem}},
+                                             ReportTotalKind::Soma);
             if (t.kind == ReportTotalKind::Soma) {
                 t.column = columnOf(layout, s, required(s, u"CAMPO"_s));
                 if (layout.columns[static_cast<size_t>(t.column)].format != ReportFormat::Dinheiro)
@@ -368,7 +368,7 @@ private:
     QHash<QString, int> m_keyLines;      // keyId -> line
 };
 
-} // namespace
+}  // namespace
 
 QPageLayout ReportLayout::pageLayout() const
 {
