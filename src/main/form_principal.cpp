@@ -41,7 +41,7 @@ IconButton *botaoGrande(const QString &name, const QString &caption, const QStri
     return b;
 }
 
-} // namespace
+}  // namespace
 
 struct FormPrincipal::Ui {
     QComboBox *ComboBoxEmail = nullptr;
@@ -88,8 +88,7 @@ QFrame *FormPrincipal::Ui::criaPainelBotoes(QWidget *parent)
     PngBitBtnConectar = new IconButton(u"Conectar"_s, u"conectar"_s, IconButton::GlyphSize::Small, botoes);
     PngBitBtnConectar->setObjectName(u"PngBitBtnConectar"_s);
     PngBitBtnConectar->setFixedSize(106, 28);
-    PngBitBtnDesconectar =
-        new IconButton(u"Desconectar"_s, u"desconectar"_s, IconButton::GlyphSize::Small, botoes);
+    PngBitBtnDesconectar = new IconButton(u"Desconectar"_s, u"desconectar"_s, IconButton::GlyphSize::Small, botoes);
     PngBitBtnDesconectar->setObjectName(u"PngBitBtnDesconectar"_s);
     PngBitBtnDesconectar->setFixedSize(106, 28);
 
@@ -143,11 +142,9 @@ QFrame *FormPrincipal::Ui::criaPainelDados(ReadOnlyQuery &lista, QWidget *parent
     DBNavigatorAutoriza = new DbNavigator(lista, PanelDados);
     DBNavigatorAutoriza->setObjectName(u"DBNavigatorAutoriza"_s);
     DBNavigatorAutoriza->setFixedSize(392, 25);
-    DBGridAutoriza = new DataGrid(lista,
-                                  {{u"numero_autorizacao"_s, u"Número"_s, 69},
-                                   {u"Nome"_s, u"Nome"_s, 172},
-                                   {u"data"_s, u"Data"_s, 113}},
-                                  PanelDados);
+    DBGridAutoriza = new DataGrid(
+        lista, {{u"numero_autorizacao"_s, u"Número"_s, 69}, {u"Nome"_s, u"Nome"_s, 172}, {u"data"_s, u"Data"_s, 113}},
+        PanelDados);
     DBGridAutoriza->setObjectName(u"DBGridAutoriza"_s);
     DBGridAutoriza->setFixedSize(393, 361);
     DBGridAutoriza->setTitleBackground(0, Qt::black);
@@ -231,8 +228,7 @@ void FormPrincipal::ligaAcoes()
     connect(ui.PngBitBtnAutorizar, &QPushButton::clicked, this, &FormPrincipal::PngBitBtnAutorizarClick);
     connect(ui.PngBitBtnRelatorio, &QPushButton::clicked, this, &FormPrincipal::PngBitBtnRelatorioClick);
     connect(ui.GroupBoxDados->PngBitBtnCancelar(), &QPushButton::clicked, this, &FormPrincipal::PngBitBtnCancelarClick);
-    connect(ui.GroupBoxDados->PngBitBtnDetalhes(), &QPushButton::clicked, this,
-            &FormPrincipal::PngBitBtnDetalhesClick);
+    connect(ui.GroupBoxDados->PngBitBtnDetalhes(), &QPushButton::clicked, this, &FormPrincipal::PngBitBtnDetalhesClick);
     connect(ui.PngBitBtnImprimir, &QPushButton::clicked, this, &FormPrincipal::PngBitBtnImprimirClick);
     // A click on the current request reads it again (after a look-up that failed, say).
     connect(ui.DBGridAutoriza, &DataGrid::currentRowClicked, this,

@@ -145,5 +145,5 @@ private:
     QString m_numIvr;
     QString m_domFornecido;
     ReadOnlyQuery m_consulta;  // the look-ups: staff number, names, whether anything was invoiced
-    bool m_entrando = false;  // sign-in shows the first request itself, at its end
+    bool m_entrando = false;   // sign-in shows the first request itself, at its end
 };

@@ -44,8 +44,8 @@ FormImprimir::FormImprimir(DMDados &dm, DialogService &dialogs, VistaImpressao *
     ui.DBNavigatorDados = new DbNavigator(lista, grupo);
     ui.DBNavigatorDados->setObjectName(u"DBNavigatorDados"_s);
     ui.DBNavigatorDados->setFixedSize(240, 25);
-    ui.DBGridDados = new DataGrid(lista, {{u"numero_autorizacao"_s, u"Número"_s, 111}, {u"data"_s, u"Data"_s, 101}},
-                                  grupo);
+    ui.DBGridDados =
+        new DataGrid(lista, {{u"numero_autorizacao"_s, u"Número"_s, 111}, {u"data"_s, u"Data"_s, 101}}, grupo);
     ui.DBGridDados->setObjectName(u"DBGridDados"_s);
     ui.DBGridDados->setFixedSize(240, 190);
     ui.PngBitBtnImprimir = new IconButton(u"Imprimir"_s, u"imprimir"_s, IconButton::GlyphSize::Small, grupo);

@@ -35,7 +35,10 @@ protected:
     }
 
     template <typename T>
-    T *child(const char *name) { return Child<T>(window, name); }
+    T *child(const char *name)
+    {
+        return Child<T>(window, name);
+    }
     IconButton *button(const char *name) { return child<IconButton>(name); }
     // The server's id of the session's connection.
     qint64 sessionId()
@@ -77,7 +80,7 @@ protected:
     static constexpr Controls nothingPending{false, false, true, true, false, true, false, false};
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(Principal, OpensSignedOutWithCaptionAddressesAndDate)
 {
@@ -174,7 +177,8 @@ TEST_F(Principal, AWrongPasswordKeepsTheWindowSignedOutWithTheFocusInTheEmailBox
     QTest::mouseClick(button("PngBitBtnConectar"), Qt::LeftButton);
     ASSERT_EQ(dialogs.texts(ScriptedDialogs::Kind::Plain).size(), 1);
     EXPECT_EQ(controls(), signedOut);
-    EXPECT_TRUE(child<QComboBox>("ComboBoxEmail")->hasFocus() || child<QComboBox>("ComboBoxEmail")->lineEdit()->hasFocus());
+    EXPECT_TRUE(child<QComboBox>("ComboBoxEmail")->hasFocus()
+                || child<QComboBox>("ComboBoxEmail")->lineEdit()->hasFocus());
 }
 
 TEST_F(Principal, DesconectarForgetsThePasswordSoEnterSignsNobodyIn)
@@ -223,8 +227,8 @@ TEST_F(Principal, DatesFitTheirCellsAndLongValuesShowWholeInATooltip)
         QLabel *label = child<QLabel>(caption);
         EXPECT_GE(label->width(), label->fontMetrics().horizontalAdvance(label->text())) << caption;
     }
-    for (const auto &[caption, value] : {std::pair{"LabelNumero", "LabelVerNumero"},
-                                         std::pair{"LabelUnidadeExecutora", "LabelVerUnidade"}})
+    for (const auto &[caption, value] :
+         {std::pair{"LabelNumero", "LabelVerNumero"}, std::pair{"LabelUnidadeExecutora", "LabelVerUnidade"}})
         EXPECT_GE(child<QLabel>(value)->x(), child<QLabel>(caption)->geometry().right()) << value;
     EXPECT_GE(date->mapTo(&window, QPoint(0, 0)).x(),
               child<QLabel>("StatusUsuario")->mapTo(&window, QPoint(child<QLabel>("StatusUsuario")->width(), 0)).x());
@@ -278,7 +282,7 @@ protected:
     MySqlProxy proxy{TestDatabase::host(), quint16(TestDatabase::port())};
 };
 
-} // namespace
+}  // namespace
 
 // Nothing listens at the address of servicos.ini, or the server drops the session as it opens,
 // or the operators' list gets no answer: the start-up looks for the database once, says so once,
