@@ -61,7 +61,7 @@ bool standOnBenchRequest(DMDados &dm)
     return false;
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char *argv[])
 {

@@ -27,8 +27,9 @@ double cliMilliseconds(const QString &statement)
     p.setStandardOutputFile(QProcess::nullDevice());
     QElapsedTimer t;
     t.start();
-    p.start(u"mariadb"_s, {u"-h"_s + qEnvironmentVariable("SERVICO_DB_HOST"), u"-P"_s + qEnvironmentVariable("SERVICO_DB_PORT"),
-                           u"-uzelmor"_s, u"-pzel2026"_s, u"zelmor"_s, u"-e"_s, statement});
+    p.start(u"mariadb"_s,
+            {u"-h"_s + qEnvironmentVariable("SERVICO_DB_HOST"), u"-P"_s + qEnvironmentVariable("SERVICO_DB_PORT"),
+             u"-uzelmor"_s, u"-pzel2026"_s, u"zelmor"_s, u"-e"_s, statement});
     p.waitForFinished(-1);
     const double ms = static_cast<double>(t.nsecsElapsed()) / 1e6;
     if (p.exitCode() != 0)
@@ -36,7 +37,7 @@ double cliMilliseconds(const QString &statement)
     return ms;
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char *argv[])
 {
@@ -98,12 +99,11 @@ int main(int argc, char *argv[])
     std::printf("%-46s %12s %12s %8s %10s\n", "measure (median of runs)", "mariadb CLI", "servico", "ratio", "target");
     std::printf("%-46s %10.1f ms %10.1f ms %7.2fx %10s\n", "open the list and show the first request", cliMs, clientMs,
                 clientMs / cliMs, "<= 2x");
-    std::printf("%-46s %12s %10.2f ms %8s %10s\n", "move one row: panel refreshed", "-", median(panel), "-",
-                "< 5 ms");
+    std::printf("%-46s %12s %10.2f ms %8s %10s\n", "move one row: panel refreshed", "-", median(panel), "-", "< 5 ms");
     std::printf("%-46s %12s %10.2f ms %8s %10s\n", "move one row: panel and grid repainted", "-", median(stepPaint),
                 "-", "-");
-    std::printf("%-46s %12s %10.2f ms %8s %10s\n", "jump near the end: panel and grid repainted", "-",
-                median(jumps), "-", "-");
+    std::printf("%-46s %12s %10.2f ms %8s %10s\n", "jump near the end: panel and grid repainted", "-", median(jumps),
+                "-", "-");
     std::printf("%-46s %12s %10.1f MB %8s %10s\n", "peak resident memory (VmHWM)", "-", rss, "-", "< 150 MB");
     const bool ok = clientMs <= 2 * cliMs && median(panel) < 5.0 && rss < 150.0;
     std::printf("\n%s\n", ok ? "all targets met" : "TARGET MISSED");

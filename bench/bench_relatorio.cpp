@@ -5,8 +5,8 @@
 // Run by bench/run.sh (offscreen).
 
 #include "bench_support.h"
-#include "platform/formatos.h"
 #include "platform/dialogs.h"
+#include "platform/formatos.h"
 #include "platform/report/report_layout.h"
 #include "platform/report/report_preview.h"
 #include "platform/report/report_renderer.h"
@@ -38,7 +38,8 @@ public:
     int rowCount() const override { return m_count; }
     bool hasField(const QString &field) const override
     {
-        static const QStringList fields = {u"numero_autorizacao"_s, u"valor_centro"_s, u"data"_s, u"Nome"_s, u"Sigla"_s};
+        static const QStringList fields = {u"numero_autorizacao"_s, u"valor_centro"_s, u"data"_s, u"Nome"_s,
+                                           u"Sigla"_s};
         return fields.contains(field, Qt::CaseInsensitive);
     }
     QVariant value(int row, const QString &field) const override
@@ -85,7 +86,7 @@ void quietHandler(QtMsgType type, const QMessageLogContext &, const QString &mes
     std::fprintf(stderr, "%s\n", qPrintable(message));
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char *argv[])
 {

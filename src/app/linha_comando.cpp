@@ -34,10 +34,12 @@ QString textoDaAjuda(const QString &programa)
            "  -h, --help     Mostra esta ajuda e termina.\n"
            "  -v, --version  Mostra a versão e termina.\n"
            "  --verbose      Registra no terminal cada instrução enviada ao banco de dados, com\n"
-           "                 sua duração e o número de linhas, e as falhas mostradas.\n"_s.arg(programa, QString::fromLatin1(servico::versao));
+           "                 sua duração e o número de linhas, e as falhas mostradas.\n"_s.arg(programa,
+                                                                                               QString::fromLatin1(
+                                                                                                   servico::versao));
 }
 
-} // namespace
+}  // namespace
 
 LinhaComando LinhaComando::interpreta(const QStringList &argumentos)
 {

@@ -14,7 +14,7 @@ struct LinhaComando {
     enum class Acao { Executar, Ajuda, Versao };
 
     Acao acao = Acao::Executar;
-    QString texto;  // what to print for Ajuda and Versao, ending in a line break
+    QString texto;           // what to print for Ajuda and Versao, ending in a line break
     bool detalhado = false;  // --verbose
 
     // `argumentos` as the program got them, the program's path first.

@@ -2,10 +2,10 @@
 
 #include "authorization/email_confirmacao.h"
 #include "authorization/lancamentos.h"
+#include "authorization/sessao_autorizacao.h"
 #include "data/consultas.h"
 #include "data/dm_dados.h"
 #include "data/gravacao_pedido.h"
-#include "authorization/sessao_autorizacao.h"
 #include "platform/dialogs.h"
 #include "platform/errors.h"
 #include "platform/guard.h"
@@ -30,7 +30,7 @@ private:
 
 const QString naoHaPedidos = u"Não há pedidos de Autorização de Prestação de Serviços"_s;
 
-} // namespace
+}  // namespace
 
 Autorizacao::Autorizacao(DMDados &dm, DialogService &dialogs, SessaoAutorizacao &sessao, QObject *parent)
     : QObject(parent), m_dm(dm), m_dialogs(dialogs), m_sessao(sessao), m_consulta(dm.ZConnectionMySQL())
@@ -104,7 +104,8 @@ void Autorizacao::PngBitBtnAtualizarClick(const QString &notaFiscal)
     if (m_ocupado || !m_estado.carregado || !m_estado.faturamento)
         return;
     Ocupado ocupado(m_ocupado);
-    RunGuarded(m_dialogs, [&] { atualiza(notaFiscal); }, [this] { aposFalha(); });
+    RunGuarded(
+        m_dialogs, [&] { atualiza(notaFiscal); }, [this] { aposFalha(); });
 }
 
 void Autorizacao::atualiza(const QString &notaFiscal)
@@ -137,7 +138,8 @@ void Autorizacao::PngBitBtnConfirmarClick(const QString &numeroRecibo, const QSt
     if (m_ocupado || !m_estado.carregado || m_estado.faturamento)
         return;
     Ocupado ocupado(m_ocupado);
-    RunGuarded(m_dialogs, [&] { confirma(numeroRecibo, centro, dotacao); }, [this] { aposFalha(); });
+    RunGuarded(
+        m_dialogs, [&] { confirma(numeroRecibo, centro, dotacao); }, [this] { aposFalha(); });
 }
 
 QString Autorizacao::idExistente(const QString &tabela, const QString &coluna, const QString &valor,
@@ -160,7 +162,7 @@ double Autorizacao::valorExigido(const char16_t *coluna, const QString &nome) co
     const double v = valor.asFloat();
     if (!std::isfinite(v) || v < 0)
         throw AppError(u"O %1 da autorização %2 não é válido (%3); nada foi gravado."_s.arg(nome, m_estado.numero,
-                                                                                         valor.asString()));
+                                                                                            valor.asString()));
     return v;
 }
 

@@ -16,18 +16,18 @@ class SessaoAutorizacao;
 
 // What the authorisation dialog shows; the window renders it whole on every change.
 struct EstadoAutorizacao {
-    bool carregado = false;     // a request is loaded: the buttons of its phase are enabled
-    bool faturamento = true;    // invoicing phase (no invoice number yet); else settling
-    QString numero;             // LabelVerNumero
-    QString responsavel;        // LabelVerResponsavel
+    bool carregado = false;       // a request is loaded: the buttons of its phase are enabled
+    bool faturamento = true;      // invoicing phase (no invoice number yet); else settling
+    QString numero;               // LabelVerNumero
+    QString responsavel;          // LabelVerResponsavel
     QList<LinhaValores> valores;  // the values grid
-    ListaCombo dotacao;         // ComboBoxDotacao
-    ListaCombo dpto;            // ComboBoxDpto
-    ListaCombo centro;          // ComboBoxCentro
-    ListaCombo oxa;             // ComboBoxOxa
-    QString notaFiscal;         // EditNotaFiscal
-    int maxNotaFiscal = 0;      // the longest number the column holds; 0: not known
-    int maxRecibo = 0;          // EditNumRecibo, likewise
+    ListaCombo dotacao;           // ComboBoxDotacao
+    ListaCombo dpto;              // ComboBoxDpto
+    ListaCombo centro;            // ComboBoxCentro
+    ListaCombo oxa;               // ComboBoxOxa
+    QString notaFiscal;           // EditNotaFiscal
+    int maxNotaFiscal = 0;        // the longest number the column holds; 0: not known
+    int maxRecibo = 0;            // EditNumRecibo, likewise
 };
 
 // The authorisation dialog's logic, on the current request of the pending list: invoicing

@@ -18,7 +18,8 @@ QString EmailConfirmacao::pegaContato(qint64 idPessoa)
     return consulta.field(u"contato"_s).asString();
 }
 
-MailMessage EmailConfirmacao::mensagem(const QString &destinatario, const QString &enderecoPagina, const QString &numero)
+MailMessage EmailConfirmacao::mensagem(const QString &destinatario, const QString &enderecoPagina,
+                                       const QString &numero)
 {
     MailMessage m;
     m.senderName = u"Sistema Zelmor WEB"_s;
@@ -38,8 +39,7 @@ bool EmailConfirmacao::EnviaEmail(qint64 idPessoa, const QString &idAutorizacao,
         const QString contato = pegaContato(idPessoa);
         if (contato.trimmed().isEmpty())
             throw NetworkError(u"A pessoa responsável (ID %1) não tem e-mail cadastrado."_s.arg(idPessoa));
-        const MailMessage m =
-            mensagem(contato, EnderecoImpressao(m_dm.implantacao().webHost, idAutorizacao), numero);
+        const MailMessage m = mensagem(contato, EnderecoImpressao(m_dm.implantacao().webHost, idAutorizacao), numero);
         SmtpMail(smtpSettings(m_dm.implantacao())).send(m);
         return true;
     } catch (const SmtpError &e) {

@@ -60,7 +60,7 @@ void preencheCombo(QComboBox *box, const ListaCombo &lista)
     box->setCurrentText(lista.texto);
 }
 
-} // namespace
+}  // namespace
 
 struct FormAutorizacao::Ui {
     QLabel *LabelVerNumero = nullptr;
@@ -184,9 +184,8 @@ FormAutorizacao::FormAutorizacao(DMDados &dm, DialogService &dialogs, SessaoAuto
     meio->addWidget(fundo, 0, Qt::AlignCenter);
 
     Ui &ui = *m_ui;
-    OrdemDeTabulacao({ui.ComboBoxDotacao, ui.ComboBoxDpto, ui.ComboBoxCentro, ui.ComboBoxOxa,
-                      ui.EditNumRecibo, ui.EditNotaFiscal, ui.PngBitBtnConfirmar, ui.PngBitBtnAtualizar,
-                      ui.PngBitBtnVoltar});
+    OrdemDeTabulacao({ui.ComboBoxDotacao, ui.ComboBoxDpto, ui.ComboBoxCentro, ui.ComboBoxOxa, ui.EditNumRecibo,
+                      ui.EditNotaFiscal, ui.PngBitBtnConfirmar, ui.PngBitBtnAtualizar, ui.PngBitBtnVoltar});
 
     connect(ui.PngBitBtnAtualizar, &QPushButton::clicked, this, &FormAutorizacao::PngBitBtnAtualizarClick);
     connect(ui.PngBitBtnConfirmar, &QPushButton::clicked, this, &FormAutorizacao::PngBitBtnConfirmarClick);

@@ -2,10 +2,10 @@
 
 #include "authorization/rateio_taxas.h"
 #include "data/dm_dados.h"
-#include "platform/formatos.h"
 #include "data/gravacao_pedido.h"
 #include "platform/db/script_runner.h"
 #include "platform/db/sql_text.h"
+#include "platform/formatos.h"
 
 #include <utility>
 
@@ -29,7 +29,7 @@ QString semId(const QString &acao, const QString &sufixo)
     return acao + sufixo + u']';
 }
 
-} // namespace
+}  // namespace
 
 Lancamentos::Lancamentos(DMDados &dm, QString operador, QString idAutorizacao)
     : m_dm(dm), m_operador(std::move(operador)), m_idAutorizacao(std::move(idAutorizacao))
@@ -79,17 +79,17 @@ void Lancamentos::GravaMovimento(const QString &idDotacao, const QString &idCent
 
 void Lancamentos::AtualizaNotaFiscal(const QString &idAutorizacao, const QString &notaFiscal)
 {
-    GravacaoPedido::exigeUmaLinha(executa(sqlNotaFiscal(idAutorizacao, notaFiscal), semId(AcoesLog::Atualizou, sufixoNota)));
+    GravacaoPedido::exigeUmaLinha(
+        executa(sqlNotaFiscal(idAutorizacao, notaFiscal), semId(AcoesLog::Atualizou, sufixoNota)));
     m_registros << comId(AcoesLog::Atualizou, sufixoNota, m_idAutorizacao);
 }
 
-void Lancamentos::BaixaAutorizacao(const QString &idAutorizacao, const QString &numeroRecibo,
-                                   const QString &notaFiscal)
+void Lancamentos::BaixaAutorizacao(const QString &idAutorizacao, const QString &numeroRecibo, const QString &notaFiscal)
 {
     const QDateTime agora = QDateTime::currentDateTime();
     m_dataBaixa = agora.addMSecs(-agora.time().msec());  // the statement keeps whole seconds
-    GravacaoPedido::exigeUmaLinha(
-        executa(sqlBaixa(idAutorizacao, numeroRecibo, notaFiscal, m_dataBaixa), semId(AcoesLog::Atualizou, sufixoBaixa)));
+    GravacaoPedido::exigeUmaLinha(executa(sqlBaixa(idAutorizacao, numeroRecibo, notaFiscal, m_dataBaixa),
+                                          semId(AcoesLog::Atualizou, sufixoBaixa)));
     m_registros << comId(AcoesLog::Atualizou, sufixoBaixa, m_idAutorizacao);
 }
 

@@ -2,9 +2,9 @@
 
 #include "data/consultas.h"
 #include "data/db_uteis.h"
-#include "platform/formatos.h"
 #include "platform/db/read_only_query.h"
 #include "platform/errors.h"
+#include "platform/formatos.h"
 
 #include <cmath>
 
@@ -19,8 +19,8 @@ RateioTaxas CalculaRateio(double valorTotal, QList<TaxaReceptora> taxas)
             throw AppError(u"O centro receptor %1 não tem taxa cadastrada (valor nulo); uma taxa deve estar entre 0%"
                            " e 100%."_s.arg(t.sigla));
         if (!(t.taxa >= 0.0 && t.taxa <= 100.0))
-            throw AppError(u"A taxa de %1% do centro receptor %2 não é válida: uma taxa deve estar entre 0% e 100%."_s.arg(
-                NumeroTexto(t.taxa), t.sigla));
+            throw AppError(u"A taxa de %1% do centro receptor %2 não é válida: uma taxa deve estar entre 0% e 100%."_s
+                               .arg(NumeroTexto(t.taxa), t.sigla));
         t.fracao = t.taxa / (t.taxa + 100.0);
         t.parcela = valorTotal * t.fracao;
         if (!std::isfinite(t.parcela))
@@ -68,8 +68,7 @@ QList<LinhaValores> LinhasValores(const RateioTaxas &rateio, const Formatos &for
     return linhas;
 }
 
-RateioTaxas PreencheValores(DBUteis &uteis, ReadOnlyQuery &consulta, const QString &idCentroPagador,
-                            double valorTotal)
+RateioTaxas PreencheValores(DBUteis &uteis, ReadOnlyQuery &consulta, const QString &idCentroPagador, double valorTotal)
 {
     QList<TaxaReceptora> taxas;
     if (uteis.AbreConsulta(consulta, Consultas::Taxas(idCentroPagador)))

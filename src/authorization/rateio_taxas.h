@@ -9,12 +9,12 @@ class ReadOnlyQuery;
 
 // One fee-receiving centre of a paying centre, and what it earns of a request's total.
 struct TaxaReceptora {
-    QString id;          // the receiving centre's id, as the postings write it
-    QString sigla;       // its short name, as the grid shows it
-    double taxa = 0;     // the rate in percent: 10 means 10 %
+    QString id;             // the receiving centre's id, as the postings write it
+    QString sigla;          // its short name, as the grid shows it
+    double taxa = 0;        // the rate in percent: 10 means 10 %
     bool taxaNula = false;  // the table holds no rate (NULL)
-    double fracao = 0;   // taxa / (taxa + 100)
-    double parcela = 0;  // valor total × fração
+    double fracao = 0;      // taxa / (taxa + 100)
+    double parcela = 0;     // valor total × fração
 };
 
 // The fee split of a request: each receiving centre's share and what is left as the paying
@@ -53,5 +53,4 @@ QList<LinhaValores> LinhasValores(const RateioTaxas &rateio, const Formatos &for
 // Runs the rates query for the paying centre on the given query and computes the split of the
 // total. A refused query throws: a split without the rates would call the whole total internal
 // cost.
-RateioTaxas PreencheValores(DBUteis &uteis, ReadOnlyQuery &consulta, const QString &idCentroPagador,
-                            double valorTotal);
+RateioTaxas PreencheValores(DBUteis &uteis, ReadOnlyQuery &consulta, const QString &idCentroPagador, double valorTotal);

@@ -19,14 +19,15 @@ QString literalLike(const QString &texto)
     return padrao;
 }
 
-} // namespace
+}  // namespace
 
 namespace Consultas {
 
 QString Pendentes()
 {
-    return u"SELECT * FROM zelmor.VW_AUTORIZACAO A WHERE baixa = "_s + Aspas(u"N"_s) + u" AND autoriza_chefe_centro = "_s
-           + Aspas(u"S"_s) + u" AND autoriza_chefe_departamento = "_s + Aspas(u"S"_s) + u"ORDER BY data DESC;"_s;
+    return u"SELECT * FROM zelmor.VW_AUTORIZACAO A WHERE baixa = "_s + Aspas(u"N"_s)
+           + u" AND autoriza_chefe_centro = "_s + Aspas(u"S"_s) + u" AND autoriza_chefe_departamento = "_s
+           + Aspas(u"S"_s) + u"ORDER BY data DESC;"_s;
 }
 
 QString PendentesRecarga()
@@ -75,7 +76,8 @@ QString Dotacoes()
 
 QString CentrosProdutivos()
 {
-    return u"SELECT Sigla FROM adm_centro_despesa WHERE Tipo = "_s + Aspas(u"CENTRO PRODUTIVO"_s) + u" ORDER BY Sigla;"_s;
+    return u"SELECT Sigla FROM adm_centro_despesa WHERE Tipo = "_s + Aspas(u"CENTRO PRODUTIVO"_s)
+           + u" ORDER BY Sigla;"_s;
 }
 
 QString CentrosOxa()
@@ -85,8 +87,8 @@ QString CentrosOxa()
 
 QString Departamentos()
 {
-    return u"SELECT Sigla, posicao FROM adm_centro_despesa WHERE posicao = SUBSTRING_INDEX(posicao, "_s
-           + Aspas(u"."_s) + u", 1)"_s;
+    return u"SELECT Sigla, posicao FROM adm_centro_despesa WHERE posicao = SUBSTRING_INDEX(posicao, "_s + Aspas(u"."_s)
+           + u", 1)"_s;
 }
 
 QString PosicaoDoCentro(const QString &sigla)
@@ -144,12 +146,13 @@ QString RelatorioUnidade(const QString &mes, const QString &ano, const QString &
 {
     // The unit's sub-centres at any depth: their codes begin with the unit's code and a ".".
     return u"SELECT SUM(A.valor_centro) AS total, D.Sigla, D.Descricao_centro, (SELECT CONCAT(D.Sigla, "_s
-           + Aspas(u" - "_s)
-           + u", D.Descricao_centro) AS unidade FROM zelmor.adm_centro_despesa D WHERE D.posicao = "_s + Aspas(posicao)
+           + Aspas(u" - "_s) + u", D.Descricao_centro) AS unidade FROM zelmor.adm_centro_despesa D WHERE D.posicao = "_s
+           + Aspas(posicao)
            + u") AS unidade FROM zelmor.ps_autoriza A INNER JOIN zelmor.adm_centro_despesa D ON A.ID_centrodespesa = D.id "
              u"WHERE MONTH(A.Data) = "_s
            + mes + u" AND YEAR(A.Data)  = "_s + Aspas(ano) + u" AND A.baixa = "_s + Aspas(u"S"_s)
-           + u" AND D.posicao LIKE "_s + Aspas(literalLike(posicao) + u".%"_s) + u"GROUP BY D.Sigla ORDER BY D.Sigla;"_s;
+           + u" AND D.posicao LIKE "_s + Aspas(literalLike(posicao) + u".%"_s)
+           + u"GROUP BY D.Sigla ORDER BY D.Sigla;"_s;
 }
 
 QString UnidadesConcentradoras()
@@ -164,4 +167,4 @@ QString PosicaoDaUnidade(const QString &sigla)
            + u", 1) AS posicao FROM zelmor.adm_centro_despesa D WHERE D.Sigla = "_s + Aspas(sigla) + u';';
 }
 
-} // namespace Consultas
+}  // namespace Consultas

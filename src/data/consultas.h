@@ -55,4 +55,4 @@ QString RelatorioUnidade(const QString &mes, const QString &ano, const QString &
 QString UnidadesConcentradoras();
 QString PosicaoDaUnidade(const QString &sigla);
 
-} // namespace Consultas
+}  // namespace Consultas

@@ -3,8 +3,8 @@
 #include "platform/db/script_runner.h"
 #include "platform/db/sql_text.h"
 #include "platform/errors.h"
-#include "platform/log.h"
 #include "platform/ini/ini_file.h"
+#include "platform/log.h"
 #include "platform/net/local_address.h"
 #include "version.h"
 
@@ -71,9 +71,10 @@ const QHash<QString, DMDados::Largura> &DMDados::larguras(const QString &tabela)
     QHash<QString, Largura> widths;
     ReadOnlyQuery query(m_connection);
     try {
-        query.open(u"SELECT COLUMN_NAME, CHARACTER_MAXIMUM_LENGTH, CHARACTER_OCTET_LENGTH FROM information_schema.COLUMNS"
-                   " WHERE TABLE_SCHEMA = "_s
-                   + Aspas(u"zelmor"_s) + u" AND TABLE_NAME = "_s + Aspas(tabela));
+        query.open(
+            u"SELECT COLUMN_NAME, CHARACTER_MAXIMUM_LENGTH, CHARACTER_OCTET_LENGTH FROM information_schema.COLUMNS"
+            " WHERE TABLE_SCHEMA = "_s
+            + Aspas(u"zelmor"_s) + u" AND TABLE_NAME = "_s + Aspas(tabela));
     } catch (const ConnectionError &) {
         throw;
     } catch (const DbError &) {
@@ -110,8 +111,8 @@ QString DMDados::linhasDeLog(const QStringList &mensagens, const QString &login)
     const QString aplicativo = Aspas(cabe(tabela, u"aplicativo"_s, u"Desktop"_s));
     QString sql = u"INSERT INTO zelmor.ps_log (descricao, usuario, aplicativo, data) VALUES "_s;
     for (qsizetype i = 0; i < mensagens.size(); ++i)
-        sql += (i > 0 ? u", ( "_s : u"( "_s) + Aspas(cabe(tabela, u"descricao"_s, mensagens[i])) + u',' + usuario
-               + u',' + aplicativo + u',' + u"NOW())"_s;
+        sql += (i > 0 ? u", ( "_s : u"( "_s) + Aspas(cabe(tabela, u"descricao"_s, mensagens[i])) + u',' + usuario + u','
+               + aplicativo + u',' + u"NOW())"_s;
     return sql + u';';
 }
 
@@ -130,11 +131,11 @@ void DMDados::GravaLogErro(const QString &Mensagem, const QString &Login, const 
 {
     const QString ip = LocalIpAddress();
     const QString tabela = u"ps_log_erro"_s;
-    const QString sql =
-        u"INSERT INTO zelmor.ps_log_erro (usuario, descricao, erro, aplicativo, data, ip) VALUES ( "_s
-        + Aspas(cabe(tabela, u"usuario"_s, Login)) + u',' + Aspas(cabe(tabela, u"descricao"_s, Mensagem)) + u','
-        + Aspas(cabe(tabela, u"erro"_s, Erro)) + u',' + Aspas(cabe(tabela, u"aplicativo"_s, u"Desktop"_s)) + u','
-        + u"NOW(), "_s + Aspas(cabe(tabela, u"ip"_s, ip)) + u");"_s;
+    const QString sql = u"INSERT INTO zelmor.ps_log_erro (usuario, descricao, erro, aplicativo, data, ip) VALUES ( "_s
+                        + Aspas(cabe(tabela, u"usuario"_s, Login)) + u','
+                        + Aspas(cabe(tabela, u"descricao"_s, Mensagem)) + u',' + Aspas(cabe(tabela, u"erro"_s, Erro))
+                        + u',' + Aspas(cabe(tabela, u"aplicativo"_s, u"Desktop"_s)) + u',' + u"NOW(), "_s
+                        + Aspas(cabe(tabela, u"ip"_s, ip)) + u");"_s;
     m_uteis.ExecutaSQL(m_connection, sql);
 }
 

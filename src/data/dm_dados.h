@@ -1,10 +1,10 @@
 #pragma once
 
 #include "data/db_uteis.h"
-#include "platform/formatos.h"
 #include "platform/db/db_connection.h"
 #include "platform/db/read_only_query.h"
 #include "platform/deployment.h"
+#include "platform/formatos.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -21,7 +21,7 @@ inline const QString Movimentacao = QStringLiteral("[Movimentacao");
 inline const QString Atualizou = QStringLiteral("[Atualizou");
 inline const QString EnviouEmail = QStringLiteral("[Enviou E-mail");
 inline const QString Cancelou = QStringLiteral("[Cancelou");
-} // namespace AcoesLog
+}  // namespace AcoesLog
 
 // The data module: the signed-in session's connection and its two lasting queries, the session
 // fields, the deployment settings and formats, and the audit log. One lives for the whole run.
@@ -40,7 +40,7 @@ public:
 
     // Session fields.
     const QString &Servidor() const { return m_servidor; }  // database host, from servicos.ini
-    const QString &Login() const { return m_login; }  // part of the operator's address before "@"
+    const QString &Login() const { return m_login; }        // part of the operator's address before "@"
     void setLogin(const QString &login) { m_login = login; }
     const QString &Versao() const { return m_versao; }  // the program's version
 

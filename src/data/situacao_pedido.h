@@ -11,7 +11,7 @@ class DbConnection;
 // against when its guarded statement changed no row, and what a lost COMMIT is read back from.
 struct SituacaoPedido {
     bool existe = false;
-    QString numero;      // numero_autorizacao
+    QString numero;  // numero_autorizacao
     bool baixada = false;
     QString notaFiscal;  // empty when there is none (NULL or empty text)
     QString recibo;

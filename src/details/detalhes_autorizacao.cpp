@@ -20,7 +20,7 @@ bool idValido(const QString &id)
     return true;
 }
 
-} // namespace
+}  // namespace
 
 DetalhesAutorizacao::DetalhesAutorizacao(DMDados &dm, QObject *parent)
     : QObject(parent), m_dm(dm), m_consulta(dm.ZConnectionMySQL())
@@ -31,16 +31,15 @@ void DetalhesAutorizacao::FormShow()
 {
     // The panel's request: the current row of the pending list.
     const ReadOnlyQuery &lista = m_dm.ZMySQLQueryAutoriza();
-    const QString id =
-        lista.isOpen() && !lista.isEmpty() ? lista.field(u"ID_autorizacao"_s).asString() : QString();
+    const QString id = lista.isOpen() && !lista.isEmpty() ? lista.field(u"ID_autorizacao"_s).asString() : QString();
     CarregaDetalhes(id);
 }
 
 void DetalhesAutorizacao::CarregaDetalhes(const QString &idAutorizacao)
 {
     ReadOnlyQuery &consulta = m_consulta;
-    const bool achou = idValido(idAutorizacao)
-                       && m_dm.uteis().AbreConsulta(consulta, Consultas::Detalhes(idAutorizacao));
+    const bool achou =
+        idValido(idAutorizacao) && m_dm.uteis().AbreConsulta(consulta, Consultas::Detalhes(idAutorizacao));
     auto campo = [&](const char16_t *name) {
         return achou ? consulta.field(QString::fromUtf16(name)).asString() : QString();
     };
@@ -75,9 +74,8 @@ void DetalhesAutorizacao::CarregaDetalhes(const QString &idAutorizacao)
         valorTotal = lista.field(u"valor_total"_s).asFloat();
 
     // Without a paying centre there are no rates to look up: the whole total is internal cost.
-    const RateioTaxas rateio = idValido(idCentro)
-                                   ? PreencheValores(m_dm.uteis(), consulta, idCentro, valorTotal)
-                                   : CalculaRateio(valorTotal, {});
+    const RateioTaxas rateio = idValido(idCentro) ? PreencheValores(m_dm.uteis(), consulta, idCentro, valorTotal)
+                                                  : CalculaRateio(valorTotal, {});
     d.valores = LinhasValores(rateio, m_dm.formatos());
 
     m_dados = d;

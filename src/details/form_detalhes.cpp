@@ -3,8 +3,8 @@
 #include "platform/widgets/colors.h"
 #include "platform/widgets/elided_label.h"
 #include "platform/widgets/handler_guard.h"
-#include "platform/widgets/painted.h"
 #include "platform/widgets/icon_button.h"
+#include "platform/widgets/painted.h"
 #include "platform/widgets/values_grid.h"
 #include "platform/widgets/window_opening.h"
 
@@ -65,7 +65,7 @@ private:
     bool m_primeiro = true;
 };
 
-} // namespace
+}  // namespace
 
 struct FormDetalhes::Ui {
     QLabel *LabelVerContratante = nullptr;

@@ -2,6 +2,8 @@
 
 #include "authorization/form_autorizacao.h"
 #include "data/dm_dados.h"
+#include "details/form_detalhes.h"
+#include "main/painel_registro.h"
 #include "platform/widgets/colors.h"
 #include "platform/widgets/data_grid.h"
 #include "platform/widgets/db_navigator.h"
@@ -10,8 +12,6 @@
 #include "platform/widgets/icon_button.h"
 #include "platform/widgets/painted.h"
 #include "platform/widgets/window_opening.h"
-#include "main/painel_registro.h"
-#include "details/form_detalhes.h"
 #include "printing/form_imprimir.h"
 #include "reports/form_relatorio.h"
 
@@ -40,7 +40,7 @@ IconButton *botaoGrande(const QString &name, const QString &caption, const QStri
     return b;
 }
 
-} // namespace
+}  // namespace
 
 struct FormPrincipal::Ui {
     QComboBox *ComboBoxEmail = nullptr;
@@ -85,8 +85,7 @@ QFrame *FormPrincipal::Ui::criaPainelBotoes(QWidget *parent)
     PngBitBtnConectar = new IconButton(u"Conectar"_s, u"conectar"_s, IconButton::GlyphSize::Small, botoes);
     PngBitBtnConectar->setObjectName(u"PngBitBtnConectar"_s);
     PngBitBtnConectar->setFixedSize(106, 28);
-    PngBitBtnDesconectar =
-        new IconButton(u"Desconectar"_s, u"desconectar"_s, IconButton::GlyphSize::Small, botoes);
+    PngBitBtnDesconectar = new IconButton(u"Desconectar"_s, u"desconectar"_s, IconButton::GlyphSize::Small, botoes);
     PngBitBtnDesconectar->setObjectName(u"PngBitBtnDesconectar"_s);
     PngBitBtnDesconectar->setFixedSize(106, 28);
 
@@ -126,11 +125,9 @@ QFrame *FormPrincipal::Ui::criaPainelDados(ReadOnlyQuery &lista, QWidget *parent
     DBNavigatorAutoriza = new DbNavigator(lista, PanelDados);
     DBNavigatorAutoriza->setObjectName(u"DBNavigatorAutoriza"_s);
     DBNavigatorAutoriza->setFixedSize(392, 25);
-    DBGridAutoriza = new DataGrid(lista,
-                                  {{u"numero_autorizacao"_s, u"Número"_s, 69},
-                                   {u"Nome"_s, u"Nome"_s, 172},
-                                   {u"data"_s, u"Data"_s, 113}},
-                                  PanelDados);
+    DBGridAutoriza = new DataGrid(
+        lista, {{u"numero_autorizacao"_s, u"Número"_s, 69}, {u"Nome"_s, u"Nome"_s, 172}, {u"data"_s, u"Data"_s, 113}},
+        PanelDados);
     DBGridAutoriza->setObjectName(u"DBGridAutoriza"_s);
     DBGridAutoriza->setFixedSize(393, 361);
     DBGridAutoriza->setTitleBackground(0, Qt::black);
@@ -185,8 +182,7 @@ FormPrincipal::FormPrincipal(DMDados &dm, DialogService &dialogs, FormImpressao 
     Ui &ui = *m_ui;
     OrdemDeTabulacao({ui.EditSenha, ui.ComboBoxEmail, ui.PngBitBtnConectar, ui.PngBitBtnDesconectar,
                       ui.PngBitBtnRelatorio, ui.PngBitBtnAutorizar, ui.PngBitBtnImprimir, ui.PngBitBtnSair,
-                      ui.DBGridAutoriza, ui.GroupBoxDados->PngBitBtnDetalhes(),
-                      ui.GroupBoxDados->PngBitBtnCancelar()});
+                      ui.DBGridAutoriza, ui.GroupBoxDados->PngBitBtnDetalhes(), ui.GroupBoxDados->PngBitBtnCancelar()});
     ui.EditSenha->setFocus();
 
     ligaAcoes();
@@ -212,8 +208,7 @@ void FormPrincipal::ligaAcoes()
     connect(ui.PngBitBtnAutorizar, &QPushButton::clicked, this, &FormPrincipal::PngBitBtnAutorizarClick);
     connect(ui.PngBitBtnRelatorio, &QPushButton::clicked, this, &FormPrincipal::PngBitBtnRelatorioClick);
     connect(ui.GroupBoxDados->PngBitBtnCancelar(), &QPushButton::clicked, this, &FormPrincipal::PngBitBtnCancelarClick);
-    connect(ui.GroupBoxDados->PngBitBtnDetalhes(), &QPushButton::clicked, this,
-            &FormPrincipal::PngBitBtnDetalhesClick);
+    connect(ui.GroupBoxDados->PngBitBtnDetalhes(), &QPushButton::clicked, this, &FormPrincipal::PngBitBtnDetalhesClick);
     connect(ui.PngBitBtnImprimir, &QPushButton::clicked, this, &FormPrincipal::PngBitBtnImprimirClick);
     // A click on the current request reads it again (after a look-up that failed, say).
     connect(ui.DBGridAutoriza, &DataGrid::currentRowClicked, this,

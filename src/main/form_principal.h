@@ -22,8 +22,7 @@ class FormPrincipal : public QMainWindow {
 public:
     // impressao: the program's print view, which the print selection shows; none in windows
     // built for tests that do not print.
-    FormPrincipal(DMDados &dm, DialogService &dialogs, FormImpressao *impressao = nullptr,
-                  QWidget *parent = nullptr);
+    FormPrincipal(DMDados &dm, DialogService &dialogs, FormImpressao *impressao = nullptr, QWidget *parent = nullptr);
     ~FormPrincipal() override;
 
     SessaoPrincipal &sessao() { return m_sessao; }

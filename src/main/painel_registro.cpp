@@ -1,10 +1,10 @@
 #include "main/painel_registro.h"
 
+#include "main/sessao_principal.h"
 #include "platform/widgets/colors.h"
 #include "platform/widgets/elided_label.h"
 #include "platform/widgets/icon_button.h"
 #include "platform/widgets/painted.h"
-#include "main/sessao_principal.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -25,8 +25,8 @@ PainelRegistro::PainelRegistro(QWidget *parent) : QGroupBox(u"Dados da Autoriza√
     linhas->setHorizontalSpacing(0);
     linhas->setVerticalSpacing(0);
     int linha = 0;
-    auto adiciona = [&](const QString &captionName, const QString &caption, const QString &valueName,
-                        QLabel *&value, int inicioValor) {
+    auto adiciona = [&](const QString &captionName, const QString &caption, const QString &valueName, QLabel *&value,
+                        int inicioValor) {
         QLabel *legenda = LegendaPintada(captionName, caption, Cores::Legenda, this);
         value = RotuloPintado(valueName, valueName, Cores::TextoValor, this);
         legenda->setFixedWidth(inicioValor - 8);
@@ -48,8 +48,7 @@ PainelRegistro::PainelRegistro(QWidget *parent) : QGroupBox(u"Dados da Autoriza√
     LabelTipoContato = adiciona(u"LabelTipoContato"_s, u"Tipo Contato"_s, u"LabelVerDescricaoContato"_s,
                                 LabelVerDescricaoContato, 104);
     adiciona(u"LabelUnidadeExecutora"_s, u"Unidade Executora"_s, u"LabelVerUnidade"_s, LabelVerUnidade, 147);
-    adiciona(u"LabelCentroDespesa"_s, u"Centro de Despesa"_s, u"LabelVerCentroDespesa"_s, LabelVerCentroDespesa,
-             147);
+    adiciona(u"LabelCentroDespesa"_s, u"Centro de Despesa"_s, u"LabelVerCentroDespesa"_s, LabelVerCentroDespesa, 147);
     adiciona(u"LabelValor"_s, u"Valor Total"_s, u"LabelVerValor"_s, LabelVerValor, 147);
     adiciona(u"LabelPrazo"_s, u"Prazo de Pagamento"_s, u"LabelVerPrazo"_s, LabelVerPrazo, 147);
     adiciona(u"LabelNotaFiscal"_s, u"Nota Fiscal"_s, u"LabelVerNotaFiscal"_s, LabelVerNotaFiscal, 147);

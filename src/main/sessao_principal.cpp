@@ -2,13 +2,13 @@
 
 #include "data/consultas.h"
 #include "data/dm_dados.h"
-#include "platform/formatos.h"
 #include "data/gravacao_pedido.h"
+#include "platform/db/script_runner.h"
 #include "platform/db/sql_text.h"
 #include "platform/dialogs.h"
 #include "platform/errors.h"
+#include "platform/formatos.h"
 #include "platform/guard.h"
-#include "platform/db/script_runner.h"
 #include "platform/net/login_probe.h"
 #include "update/atualizacao.h"
 
@@ -83,13 +83,15 @@ bool SessaoPrincipal::Autoriza(const QString &Login, const QString &DomFornecido
 void SessaoPrincipal::Conectar(const QString &email, const QString &senha)
 {
     m_entrando = true;
-    const bool ok = RunGuarded(m_dialogs, [&] { entra(email, senha); }, [this] {
-        // Half a sign-in is no sign-in: back to the start, before the message is shown.
-        m_entrando = false;
-        m_dm.ZConnectionMySQL().close();
-        mudaEstado(desconectado());
-        limpaPainel();
-    });
+    const bool ok = RunGuarded(
+        m_dialogs, [&] { entra(email, senha); },
+        [this] {
+            // Half a sign-in is no sign-in: back to the start, before the message is shown.
+            m_entrando = false;
+            m_dm.ZConnectionMySQL().close();
+            mudaEstado(desconectado());
+            limpaPainel();
+        });
     m_entrando = false;
     if (!ok)
         emit focoEmail();
@@ -299,7 +301,8 @@ void SessaoPrincipal::PngBitBtnCancelarClick()
                 throw;  // it may have been recorded: no error row that could contradict it
             } catch (const AppError &e) {
                 // Rolled back by now (a lost session too).
-                m_dm.RegistraFalha(AcoesLog::Cancelou + u" Nota Fiscal - Prestacao Servico]"_s, Operador(), e.message());
+                m_dm.RegistraFalha(AcoesLog::Cancelou + u" Nota Fiscal - Prestacao Servico]"_s, Operador(),
+                                   e.message());
                 throw;
             }
         },
@@ -324,7 +327,8 @@ void SessaoPrincipal::cancelaNota(bool &perguntou)
         .executa(
             [&] {
                 GravacaoPedido::exigeUmaLinha(ScriptRunner(conexao).run(sqlCancelaNota(id, nota)));
-                m_dm.InsereLog({AcoesLog::Cancelou + u" Nota Fiscal - Prestacao Servico (ID: "_s + id + u")]"_s}, Operador());
+                m_dm.InsereLog({AcoesLog::Cancelou + u" Nota Fiscal - Prestacao Servico (ID: "_s + id + u")]"_s},
+                               Operador());
             },
             [](const SituacaoPedido &s) { return s.existe && !s.baixada && s.notaFiscal.isEmpty(); });
     m_dialogs.information(u"Nota Fiscal cancelada com sucesso."_s);

@@ -5,8 +5,8 @@
 #include "platform/db/read_only_query.h"
 
 #include <QObject>
-#include <optional>
 #include <QString>
+#include <optional>
 
 class DMDados;
 class DialogService;
@@ -135,5 +135,5 @@ private:
     QString m_numIvr;
     QString m_domFornecido;
     ReadOnlyQuery m_consulta;  // the look-ups: staff number, names, whether anything was invoiced
-    bool m_entrando = false;  // sign-in shows the first request itself, at its end
+    bool m_entrando = false;   // sign-in shows the first request itself, at its end
 };

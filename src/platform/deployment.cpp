@@ -78,7 +78,7 @@ void warnMissingPassword(const IniFile &ini, const char *key, const QString &pas
                 "senha compilada."_s.arg(QDir::toNativeSeparators(ini.path()), sectionName(), k, account);
 }
 
-} // namespace
+}  // namespace
 
 QStringList Deployment::applyOverrides(const IniFile &ini)
 {

@@ -10,8 +10,8 @@ class IniFile;
 // Passwords are never written to logs or shown in messages.
 struct Deployment {
     int bancoPorta = 0;
-    QString bancoSenha;       // account "zelmor"
-    QString aplicativoSenha;  // account "aplicativo"
+    QString bancoSenha;           // account "zelmor"
+    QString aplicativoSenha;      // account "aplicativo"
     int bancoTempoLimite = 0;     // seconds to connect to the database
     int consultaTempoLimite = 0;  // seconds to wait for a database answer
 

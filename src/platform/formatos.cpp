@@ -42,7 +42,7 @@ std::pair<QString, QString> digitsOf(double magnitude, int decimals)
     return {text.left(point), text.mid(point + 1)};
 }
 
-} // namespace
+}  // namespace
 
 Formatos::Formatos() : m_locale(workstationLocale()) {}
 

@@ -10,8 +10,7 @@
 
 using namespace Qt::StringLiterals;
 
-bool RunGuarded(DialogService &dialogs, const std::function<void()> &action,
-                const std::function<void()> &onFailure)
+bool RunGuarded(DialogService &dialogs, const std::function<void()> &action, const std::function<void()> &onFailure)
 {
     QString error;
     try {

@@ -61,7 +61,7 @@ private:
     std::function<void(const QUrl &)> m_recusada;
 };
 
-} // namespace
+}  // namespace
 
 struct FormImpressao::Ui {
     QWebEngineView *WebBrowserAutorizacao = nullptr;
@@ -155,8 +155,7 @@ void FormImpressao::recusou(void (PaginaImpressao::*recusa)(const QUrl &), const
 {
     // After the browser's call has returned: the note may replace the page.
     QMetaObject::invokeMethod(
-        this, [this, recusa, url] { RunGuarded(m_dialogs, [&] { (m_pagina.*recusa)(url); }); },
-        Qt::QueuedConnection);
+        this, [this, recusa, url] { RunGuarded(m_dialogs, [&] { (m_pagina.*recusa)(url); }); }, Qt::QueuedConnection);
 }
 
 void FormImpressao::Exibe(const QString &idAutorizacao)

@@ -4,10 +4,10 @@
 #include "platform/widgets/colors.h"
 #include "platform/widgets/data_grid.h"
 #include "platform/widgets/db_navigator.h"
-#include "platform/widgets/window_opening.h"
 #include "platform/widgets/handler_guard.h"
-#include "platform/widgets/painted.h"
 #include "platform/widgets/icon_button.h"
+#include "platform/widgets/painted.h"
+#include "platform/widgets/window_opening.h"
 #include "printing/form_impressao.h"
 
 #include <QFrame>
@@ -25,8 +25,7 @@ struct FormImprimir::Ui {
 };
 
 FormImprimir::FormImprimir(DMDados &dm, DialogService &dialogs, FormImpressao *impressao, QWidget *parent)
-    : QDialog(parent), m_dialogs(dialogs), m_impressao(impressao), m_selecao(dm, dialogs),
-      m_ui(std::make_unique<Ui>())
+    : QDialog(parent), m_dialogs(dialogs), m_impressao(impressao), m_selecao(dm, dialogs), m_ui(std::make_unique<Ui>())
 {
     QFrame *fundo = PreparaJanela(this, {.nome = u"FormImprimir"_s,
                                          .titulo = u"Imprimir Autorização"_s,
@@ -45,8 +44,8 @@ FormImprimir::FormImprimir(DMDados &dm, DialogService &dialogs, FormImpressao *i
     ui.DBNavigatorDados = new DbNavigator(lista, grupo);
     ui.DBNavigatorDados->setObjectName(u"DBNavigatorDados"_s);
     ui.DBNavigatorDados->setFixedSize(240, 25);
-    ui.DBGridDados = new DataGrid(lista, {{u"numero_autorizacao"_s, u"Número"_s, 111}, {u"data"_s, u"Data"_s, 101}},
-                                  grupo);
+    ui.DBGridDados =
+        new DataGrid(lista, {{u"numero_autorizacao"_s, u"Número"_s, 111}, {u"data"_s, u"Data"_s, 101}}, grupo);
     ui.DBGridDados->setObjectName(u"DBGridDados"_s);
     ui.DBGridDados->setFixedSize(240, 190);
     ui.PngBitBtnImprimir = new IconButton(u"Imprimir"_s, u"imprimir"_s, IconButton::GlyphSize::Small, grupo);

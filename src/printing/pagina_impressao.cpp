@@ -27,7 +27,7 @@ QString segundos(std::chrono::milliseconds tempo)
     return QString::number(static_cast<double>(tempo.count()) / 1000.0, 'g', 6).replace(u'.', u',') + u" s"_s;
 }
 
-} // namespace
+}  // namespace
 
 PaginaImpressao::PaginaImpressao(DMDados &dm, std::chrono::milliseconds tempoLimite, QObject *parent)
     : QObject(parent), m_dm(dm)

@@ -10,12 +10,12 @@ class QUrl;
 
 // What the print view shows and does.
 struct EstadoImpressao {
-    QString endereco;     // the printable page being shown; empty before the first
-    QString documento;    // the print job's name
-    QString falha;        // in place of the page: it could not be reached, did not load in time, or
-                          // tried to leave it while loading; empty otherwise
-    QString aviso;        // over the page: what it tried after it had loaded and was refused (another
-                          // address, a new window, a download); empty otherwise
+    QString endereco;         // the printable page being shown; empty before the first
+    QString documento;        // the print job's name
+    QString falha;            // in place of the page: it could not be reached, did not load in time, or
+                              // tried to leave it while loading; empty otherwise
+    QString aviso;            // over the page: what it tried after it had loaded and was refused (another
+                              // address, a new window, a download); empty otherwise
     bool carregando = false;  // the page is on its way and the time-out runs
     bool imprimindo = false;  // a print of the page is on its way
 };

@@ -1,7 +1,7 @@
 #include "reports/form_relatorio.h"
 
-#include "platform/datas.h"
 #include "data/dm_dados.h"
+#include "platform/datas.h"
 #include "platform/widgets/colors.h"
 #include "platform/widgets/handler_guard.h"
 #include "platform/widgets/icon_button.h"
@@ -66,7 +66,7 @@ void poeTexto(QComboBox *box, const QString &texto)
         box->setCurrentText(texto);
 }
 
-} // namespace
+}  // namespace
 
 struct FormRelatorio::Ui {
     QComboBox *ComboBoxMes = nullptr;
@@ -135,10 +135,7 @@ QGroupBox *FormRelatorio::Ui::criaGrupo(QWidget *parent)
 }
 
 FormRelatorio::FormRelatorio(DMDados &dm, DialogService &dialogs, QWidget *parent)
-    : QDialog(parent),
-      m_dialogs(dialogs),
-      m_system(dialogs, dm.formatos(), this),
-      m_relatorio(dm, dialogs, m_system),
+    : QDialog(parent), m_dialogs(dialogs), m_system(dialogs, dm.formatos(), this), m_relatorio(dm, dialogs, m_system),
       m_ui(std::make_unique<Ui>())
 {
     QFrame *fora = PreparaJanela(this, {.nome = u"FormRelatorio"_s,

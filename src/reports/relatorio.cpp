@@ -1,8 +1,8 @@
 #include "reports/relatorio.h"
 
-#include "platform/datas.h"
 #include "data/consultas.h"
 #include "data/dm_dados.h"
+#include "platform/datas.h"
 #include "platform/db/read_only_query.h"
 #include "platform/dialogs.h"
 #include "platform/guard.h"
@@ -14,7 +14,7 @@ namespace {
 
 const QString naoHaRegistros = u"Não há registros para esse mês"_s;
 
-} // namespace
+}  // namespace
 
 Relatorio::Relatorio(DMDados &dm, DialogService &dialogs, ReportEngine &motor, std::function<QDate()> hoje,
                      QObject *parent)
@@ -97,9 +97,10 @@ void Relatorio::marca(bool centro)
     estado.unidade = !centro;
     estado.opcoesHabilitadas = true;
     mudaEstado(estado);
-    estado.opcoes = m_dm.uteis().PreencheCombo(m_dm.Servidor(), u"zelmor"_s,
-                                               centro ? Consultas::CentrosProdutivos() : Consultas::UnidadesConcentradoras(),
-                                               u"Sigla"_s);
+    estado.opcoes =
+        m_dm.uteis().PreencheCombo(m_dm.Servidor(), u"zelmor"_s,
+                                   centro ? Consultas::CentrosProdutivos() : Consultas::UnidadesConcentradoras(),
+                                   u"Sigla"_s);
     mudaEstado(estado);
 }
 

@@ -69,11 +69,11 @@ void substitui(const QString &novo, const QString &arquivo)
     QSaveFile destino(arquivo);
     if (!destino.open(QIODevice::WriteOnly) || destino.write(conteudo) != conteudo.size() || !destino.commit())
         throw AppError(u"Não foi possível gravar o arquivo %1: %2"_s.arg(QDir::toNativeSeparators(arquivo),
-                                                                        destino.errorString()));
+                                                                         destino.errorString()));
     QFile::remove(novo);
 }
 
-} // namespace
+}  // namespace
 
 Atualizacao::Atualizacao(DMDados &dm, DialogService &dialogs) : m_dm(dm), m_dialogs(dialogs) {}
 
@@ -202,8 +202,8 @@ QString Atualizacao::atualizador() const
         return programa;
     const QString pasta = QFileInfo(m_dm.executableFolder()).canonicalFilePath();
     const QString relativo = pasta.isEmpty() ? QString() : QDir(pasta).relativeFilePath(real);
-    const bool dentro = !relativo.isEmpty() && !QDir::isAbsolutePath(relativo) && relativo != u".."_s
-        && !relativo.startsWith(u"../"_s);
+    const bool dentro =
+        !relativo.isEmpty() && !QDir::isAbsolutePath(relativo) && relativo != u".."_s && !relativo.startsWith(u"../"_s);
     if (!dentro)
         throw AppError(u"O atualizador %1 não foi iniciado: ele leva a %2, fora da pasta do programa %3."_s.arg(
             nativo(programa), nativo(real), nativo(pasta.isEmpty() ? m_dm.executableFolder() : pasta)));

@@ -38,8 +38,7 @@ public:
     // True when the version published for the system key equals the running one, character for
     // character; a table without a row for the key publishes the empty text. Throws when the
     // version cannot be read (server unreachable, account or query refused).
-    bool VersaoAtual(const QString &host, const QString &database, const QString &sistema,
-                     const QString &versao) const;
+    bool VersaoAtual(const QString &host, const QString &database, const QString &sistema, const QString &versao) const;
 
     // Writes the hand-over file `arquivo` from the row of the system key: [SERVIDOR] URL,
     // [ARQUIVOS] ARQUIVO0.. and NRARQ, [LOCAL] CAMINHO, [APLICACAO] EXE = `exe`. The new content

@@ -73,7 +73,7 @@ QList<std::pair<std::string, QString>> campos(const Deployment &d)
             {"webHost", d.webHost}};
 }
 
-} // namespace
+}  // namespace
 
 TEST(ServicosExemplo, CopiedAsServicosIniItStartsTheProgramWithoutWarnings)
 {

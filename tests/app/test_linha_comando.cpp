@@ -15,7 +15,7 @@ QString versao()
     return QString::fromLatin1(servico::versao);
 }
 
-} // namespace
+}  // namespace
 
 TEST(LinhaComando, AnswersHelpAndVersionAndLeavesEverythingElseToTheProgram)
 {
@@ -77,7 +77,8 @@ TEST(LinhaComando, ExecutableAnswersWithoutDisplayOrConfiguration)
         QString opcao;
         LinhaComando::Acao acao;
     };
-    for (const Caso &caso : {Caso{u"--version"_s, LinhaComando::Acao::Versao}, Caso{u"--help"_s, LinhaComando::Acao::Ajuda}}) {
+    for (const Caso &caso :
+         {Caso{u"--version"_s, LinhaComando::Acao::Versao}, Caso{u"--help"_s, LinhaComando::Acao::Ajuda}}) {
         QProcess processo;
         processo.setProcessEnvironment(ambiente);
         processo.setWorkingDirectory(pasta.path());

@@ -4,9 +4,9 @@
 #include "authorization/rateio_taxas.h"
 #include "database_test.h"
 #include "main/sessao_principal.h"
-#include "printing/selecao_impressao.h"
 #include "platform/db/db_connection.h"
 #include "platform/errors.h"
+#include "printing/selecao_impressao.h"
 #include "received_mail.h"
 #include "scripted_dialogs.h"
 
@@ -75,7 +75,7 @@ protected:
     qsizetype mailsBefore = 0;
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(Autorizar, TheFeeSplitIsTheSameFiguresForEveryCentreShape)
 {
@@ -86,17 +86,31 @@ TEST_F(Autorizar, TheFeeSplitIsTheSameFiguresForEveryCentreShape)
     };
     const Case cases[] = {
         {"5", 1000, {{u"Custo Interno"_s, dinheiro(1000)}, {u"Valor Total"_s, dinheiro(1000)}}},
-        {"3", 1100, {{u"Custo Interno"_s, dinheiro(1000)}, {u"DEP (10%)"_s, dinheiro(100)}, {u"Valor Total"_s, dinheiro(1100)}}},
-        {"2", 1000,
-         {{u"Custo Interno"_s, dinheiro(861.47)}, {u"DEP (10%)"_s, dinheiro(90.91)}, {u"FUN (5%)"_s, dinheiro(47.62)},
+        {"3",
+         1100,
+         {{u"Custo Interno"_s, dinheiro(1000)}, {u"DEP (10%)"_s, dinheiro(100)}, {u"Valor Total"_s, dinheiro(1100)}}},
+        {"2",
+         1000,
+         {{u"Custo Interno"_s, dinheiro(861.47)},
+          {u"DEP (10%)"_s, dinheiro(90.91)},
+          {u"FUN (5%)"_s, dinheiro(47.62)},
           {u"Valor Total"_s, dinheiro(1000)}}},
-        {"6", 1000,
+        {"6",
+         1000,
          {{u"Custo Interno"_s, dinheiro(1000 - 1000 * (10 / 110.0 + 5 / 105.0 + 2.5 / 102.5))},
-          {u"DEP (10%)"_s, dinheiro(90.91)}, {u"FUN (5%)"_s, dinheiro(47.62)}, {u"OFI (2.5%)"_s, dinheiro(24.39)},
+          {u"DEP (10%)"_s, dinheiro(90.91)},
+          {u"FUN (5%)"_s, dinheiro(47.62)},
+          {u"OFI (2.5%)"_s, dinheiro(24.39)},
           {u"Valor Total"_s, dinheiro(1000)}}},
-        {"7", 300, {{u"Custo Interno"_s, dinheiro(300)}, {u"DEP (0%)"_s, dinheiro(0)}, {u"Valor Total"_s, dinheiro(300)}}},
-        {"2", 0, {{u"Custo Interno"_s, dinheiro(0)}, {u"DEP (10%)"_s, dinheiro(0)}, {u"FUN (5%)"_s, dinheiro(0)},
-                  {u"Valor Total"_s, dinheiro(0)}}},
+        {"7",
+         300,
+         {{u"Custo Interno"_s, dinheiro(300)}, {u"DEP (0%)"_s, dinheiro(0)}, {u"Valor Total"_s, dinheiro(300)}}},
+        {"2",
+         0,
+         {{u"Custo Interno"_s, dinheiro(0)},
+          {u"DEP (10%)"_s, dinheiro(0)},
+          {u"FUN (5%)"_s, dinheiro(0)},
+          {u"Valor Total"_s, dinheiro(0)}}},
     };
     ReadOnlyQuery taxas(dm.ZConnectionMySQL());
     for (const Case &c : cases) {
@@ -147,7 +161,8 @@ TEST_F(Autorizar, AtualizarRecordsTheNumberMailsTheLinkReloadsAndCloses)
 
     EXPECT_EQ(dialogs.texts(), QStringList{u"Atualização realizada com sucesso."_s});
     EXPECT_EQ(fechou.count(), 1);
-    EXPECT_EQ(db.scalar(u"SELECT num_notafiscal FROM zelmor.ps_autoriza WHERE ID_autorizacao = 201"_s).toString(), nota);
+    EXPECT_EQ(db.scalar(u"SELECT num_notafiscal FROM zelmor.ps_autoriza WHERE ID_autorizacao = 201"_s).toString(),
+              nota);
     EXPECT_EQ(logs(), QStringList{u"[Atualizou Nota Fiscal - Prestacao Servico (ID: 201)]"_s});
     EXPECT_EQ(count(u"SELECT COUNT(*) FROM zelmor.ps_log_erro"_s), 0);
     EXPECT_EQ(dm.ZMySQLQueryAutoriza().rowCount(), 5) << "still pending, list reloaded";
@@ -158,11 +173,12 @@ TEST_F(Autorizar, AtualizarRecordsTheNumberMailsTheLinkReloadsAndCloses)
     EXPECT_EQ(m.subject, u"[Sistema Zelmor WEB] - Autorização de Prestação de Serviços - Impressão"_s);
     EXPECT_EQ(m.fromName, u"Sistema Zelmor WEB"_s);
     EXPECT_EQ(m.recipients, QStringList{u"joao.alvares@unidade.localhost"_s});
-    EXPECT_EQ(m.bodyLines,
-              (QStringList{u"Sua autorização foi confirmada com sucesso. O número da Prestação de Serviço é Nº 0201/2026"_s,
-                           u"Clique no link para Imprimir a Solicitação."_s,
-                           u"http://127.0.0.1:%1/zelmor/prestacao/imprimir.php?id=201"_s.arg(
-                               qEnvironmentVariable("SERVICO_WEB_PORT"))}));
+    EXPECT_EQ(
+        m.bodyLines,
+        (QStringList{u"Sua autorização foi confirmada com sucesso. O número da Prestação de Serviço é Nº 0201/2026"_s,
+                     u"Clique no link para Imprimir a Solicitação."_s,
+                     u"http://127.0.0.1:%1/zelmor/prestacao/imprimir.php?id=201"_s.arg(
+                         qEnvironmentVariable("SERVICO_WEB_PORT"))}));
 }
 
 TEST_F(Autorizar, EveryConfirmationMailGoesToItsOwnPersonAlone)
@@ -180,7 +196,8 @@ TEST_F(Autorizar, EveryConfirmationMailGoesToItsOwnPersonAlone)
 
     EXPECT_FALSE(email.EnviaEmail(11, u"203"_s, u"0203/2026"_s)) << "nobody to send to";
     EXPECT_EQ(ReceivedMails().size(), mailsBefore + 2);
-    EXPECT_EQ(count(u"SELECT COUNT(*) FROM zelmor.ps_log_erro WHERE descricao = '[Enviou E-mail Prestacao Servico]'"_s), 1);
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM zelmor.ps_log_erro WHERE descricao = '[Enviou E-mail Prestacao Servico]'"_s),
+              1);
     EXPECT_EQ(count(u"SELECT COUNT(*) FROM zelmor.ps_log"_s), 0) << "a mail that went out leaves no trace";
     EXPECT_TRUE(dialogs.shown().isEmpty());
 }
@@ -189,7 +206,7 @@ namespace {
 class AutorizarSemSmtp : public Autorizar {
     QString extraIni() const override { return u"SMTP_PORTA=1\n"_s; }
 };
-} // namespace
+}  // namespace
 
 TEST_F(AutorizarSemSmtp, AMailThatCannotGoKeepsTheNumberAndTheDialogOpen)
 {
@@ -198,7 +215,8 @@ TEST_F(AutorizarSemSmtp, AMailThatCannotGoKeepsTheNumberAndTheDialogOpen)
     autorizacao.PngBitBtnAtualizarClick(u"NF-9"_s);
     EXPECT_EQ(dialogs.texts(), QStringList{u"Erro no envio do email de confirmação"_s});
     EXPECT_EQ(fechou.count(), 0);
-    EXPECT_EQ(db.scalar(u"SELECT num_notafiscal FROM zelmor.ps_autoriza WHERE ID_autorizacao = 201"_s).toString(), u"NF-9"_s);
+    EXPECT_EQ(db.scalar(u"SELECT num_notafiscal FROM zelmor.ps_autoriza WHERE ID_autorizacao = 201"_s).toString(),
+              u"NF-9"_s);
     const auto erros = db.rows(u"SELECT descricao, erro, usuario FROM zelmor.ps_log_erro"_s);
     ASSERT_EQ(erros.size(), 1);
     EXPECT_EQ(erros[0][0].toString(), u"[Enviou E-mail Prestacao Servico]"_s);
@@ -325,9 +343,10 @@ TEST_F(Autorizar, ARefusedMovementLeavesNothingBehind)
     abre(204);
     // One statement with ";" inside its body: sent whole, not through the script runner.
     QSqlQuery trigger(db.connection().database());
-    ASSERT_TRUE(trigger.exec(u"CREATE TRIGGER zelmor.recusa_fun BEFORE INSERT ON zelmor.adm_movimento FOR EACH ROW"
-                             " IF NEW.id_centro = 4 THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'Centro FUN bloqueado';"
-                             " END IF"_s))
+    ASSERT_TRUE(
+        trigger.exec(u"CREATE TRIGGER zelmor.recusa_fun BEFORE INSERT ON zelmor.adm_movimento FOR EACH ROW"
+                     " IF NEW.id_centro = 4 THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'Centro FUN bloqueado';"
+                     " END IF"_s))
         << trigger.lastError().text().toStdString();
     QSignalSpy fechou(&autorizacao, &Autorizacao::fechar);
     autorizacao.PngBitBtnConfirmarClick(u"R-1"_s, u"TRI"_s, u"111.000.4.5304"_s);
@@ -351,7 +370,8 @@ TEST_F(Autorizar, ARequestSettledElsewhereMeanwhileIsNotPostedTwice)
     autorizacao.PngBitBtnConfirmarClick(u"R-2"_s, u"OFI"_s, u"111.000.4.5304"_s);
     ASSERT_EQ(dialogs.texts().size(), 1);
     EXPECT_TRUE(dialogs.texts().first().contains(u"já foi baixada"_s)) << dialogs.texts().first().toStdString();
-    EXPECT_EQ(db.scalar(u"SELECT num_recibo FROM zelmor.ps_autoriza WHERE ID_autorizacao = 202"_s).toString(), u"OUTRA"_s);
+    EXPECT_EQ(db.scalar(u"SELECT num_recibo FROM zelmor.ps_autoriza WHERE ID_autorizacao = 202"_s).toString(),
+              u"OUTRA"_s);
     EXPECT_EQ(count(u"SELECT COUNT(*) FROM zelmor.adm_movimento"_s), 0);
 }
 
@@ -392,7 +412,8 @@ TEST_F(Autorizar, CancelarNotaAsksEmptiesTheNumberOfThePanelsRequestAndLogsIt)
     sessao.PngBitBtnCancelarClick();
     EXPECT_EQ(dialogs.texts(), QStringList{confirmacao});
     EXPECT_EQ(dialogs.shown().first().defaultButton, DialogService::Default::No) << "Enter must not cancel an invoice";
-    EXPECT_EQ(db.scalar(u"SELECT num_notafiscal FROM zelmor.ps_autoriza WHERE ID_autorizacao = 202"_s).toString(), u"NF-202"_s);
+    EXPECT_EQ(db.scalar(u"SELECT num_notafiscal FROM zelmor.ps_autoriza WHERE ID_autorizacao = 202"_s).toString(),
+              u"NF-202"_s);
     EXPECT_EQ(count(u"SELECT COUNT(*) FROM zelmor.ps_log"_s), 0);
 
     // Another request chosen for printing: the cancellation still acts on the panel's request.
@@ -404,7 +425,8 @@ TEST_F(Autorizar, CancelarNotaAsksEmptiesTheNumberOfThePanelsRequestAndLogsIt)
     dialogs.answerNext(true);
     sessao.PngBitBtnCancelarClick();
     EXPECT_EQ(dialogs.texts(), (QStringList{confirmacao, u"Nota Fiscal cancelada com sucesso."_s}));
-    const auto r = db.rows(u"SELECT num_notafiscal IS NULL, num_notafiscal FROM zelmor.ps_autoriza WHERE ID_autorizacao = 202"_s);
+    const auto r =
+        db.rows(u"SELECT num_notafiscal IS NULL, num_notafiscal FROM zelmor.ps_autoriza WHERE ID_autorizacao = 202"_s);
     EXPECT_EQ(r[0][0].toInt(), 0) << "empty text, not null";
     EXPECT_EQ(r[0][1].toString(), QString());
     EXPECT_EQ(logs(), QStringList{u"[Cancelou Nota Fiscal - Prestacao Servico (ID: 202)]"_s});

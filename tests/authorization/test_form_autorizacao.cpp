@@ -32,7 +32,7 @@ protected:
     SessaoPrincipal sessao{dm, dialogs};
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(JanelaAutorizacao, RendersTheRequestAndTheControlsOfItsPhase)
 {
@@ -81,7 +81,8 @@ TEST_F(JanelaAutorizacao, ConfirmarTakesTheTypedReceiptAndTheChosenBoxes)
     QTest::mouseClick(Child<IconButton>(form, "PngBitBtnConfirmar"), Qt::LeftButton);
     EXPECT_EQ(dialogs.texts(), QStringList{u"Autorização realizada com sucesso"_s});
     EXPECT_FALSE(form.isVisible());
-    EXPECT_EQ(db.scalar(u"SELECT num_recibo FROM zelmor.ps_autoriza WHERE ID_autorizacao = 202"_s).toString(), u"REC-9"_s);
+    EXPECT_EQ(db.scalar(u"SELECT num_recibo FROM zelmor.ps_autoriza WHERE ID_autorizacao = 202"_s).toString(),
+              u"REC-9"_s);
     EXPECT_EQ(db.scalar(u"SELECT GROUP_CONCAT(id_centro) FROM zelmor.adm_movimento"_s).toString(), u"5"_s)
         << "MEC has no receiving centres";
 }
@@ -89,17 +90,24 @@ TEST_F(JanelaAutorizacao, ConfirmarTakesTheTypedReceiptAndTheChosenBoxes)
 TEST_F(JanelaAutorizacao, EnterRunsOnlyThePhasesOwnFieldsAction)
 {
     const struct {
-        int linha;             // of the pending list: 0 is 201 (invoicing), 1 is 202 (settling)
-        const char *campo;     // where Enter is pressed, after typing `texto`
+        int linha;          // of the pending list: 0 is 201 (invoicing), 1 is 202 (settling)
+        const char *campo;  // where Enter is pressed, after typing `texto`
         QString texto;
-        const char *proximo;   // where the focus goes; empty when the action ran
-        QString sql, esperado; // what the tables hold afterwards
+        const char *proximo;    // where the focus goes; empty when the action ran
+        QString sql, esperado;  // what the tables hold afterwards
     } casos[] = {
-        {1, "ComboBoxDotacao", {}, "ComboBoxDpto", u"SELECT baixa FROM zelmor.ps_autoriza WHERE ID_autorizacao = 202"_s, u"N"_s},
+        {1,
+         "ComboBoxDotacao",
+         {},
+         "ComboBoxDpto",
+         u"SELECT baixa FROM zelmor.ps_autoriza WHERE ID_autorizacao = 202"_s,
+         u"N"_s},
         {1, "ComboBoxOxa", {}, "EditNumRecibo", u"SELECT COUNT(*) FROM zelmor.adm_movimento"_s, u"0"_s},
-        {1, "EditNumRecibo", u"R-7"_s, "", u"SELECT num_recibo FROM zelmor.ps_autoriza WHERE ID_autorizacao = 202"_s, u"R-7"_s},
+        {1, "EditNumRecibo", u"R-7"_s, "", u"SELECT num_recibo FROM zelmor.ps_autoriza WHERE ID_autorizacao = 202"_s,
+         u"R-7"_s},
         {0, "ComboBoxCentro", {}, "ComboBoxOxa", u"SELECT COUNT(*) FROM zelmor.ps_log"_s, u"0"_s},
-        {0, "EditNotaFiscal", u"NF-7"_s, "", u"SELECT num_notafiscal FROM zelmor.ps_autoriza WHERE ID_autorizacao = 201"_s, u"NF-7"_s},
+        {0, "EditNotaFiscal", u"NF-7"_s, "",
+         u"SELECT num_notafiscal FROM zelmor.ps_autoriza WHERE ID_autorizacao = 201"_s, u"NF-7"_s},
     };
     for (const auto &c : casos) {
         SCOPED_TRACE(c.campo);

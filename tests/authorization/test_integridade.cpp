@@ -32,13 +32,14 @@ protected:
 
     QString pedido(int id, const char *coluna)
     {
-        return db.scalar(u"SELECT %1 FROM zelmor.ps_autoriza WHERE ID_autorizacao = %2"_s.arg(QString::fromLatin1(coluna))
-                             .arg(id))
+        return db
+            .scalar(u"SELECT %1 FROM zelmor.ps_autoriza WHERE ID_autorizacao = %2"_s.arg(QString::fromLatin1(coluna))
+                        .arg(id))
             .toString();
     }
 };
 
-} // namespace
+}  // namespace
 
 // Workstation B acts from a screen that workstation A has made stale: B is refused, by the
 // request's number, nothing of B's is written (not even an error row), and B's screens are read
@@ -50,12 +51,12 @@ TEST_F(Integridade, AStaleScreenIsRefusedAndWritesNothing)
         const char *nome;
         int pedido;
         Tela tela;
-        std::function<void(Estacao &)> a;            // what A does meanwhile
+        std::function<void(Estacao &)> a;                 // what A does meanwhile
         std::function<void(Estacao &, Autorizacao *)> b;  // B's action from its stale screen
-        QString mensagem;                            // B's message contains
-        QString nota, baixa;                         // the request afterwards
-        int movimentos, logs, mails;                 // rows and mails of A's alone
-        bool dialogoFica;                            // B's dialog stays open (the request is pending)
+        QString mensagem;                                 // B's message contains
+        QString nota, baixa;                              // the request afterwards
+        int movimentos, logs, mails;                      // rows and mails of A's alone
+        bool dialogoFica;                                 // B's dialog stays open (the request is pending)
     };
     const auto confirmarB = [](Estacao &, Autorizacao *d) {
         d->PngBitBtnConfirmarClick(u"R-B"_s, d->estado().centro.texto, u"111.000.4.5304"_s);
@@ -99,7 +100,8 @@ TEST_F(Integridade, AStaleScreenIsRefusedAndWritesNothing)
         ASSERT_TRUE(!dialogo || dialogo->estado().carregado) << b.dialogs.texts().join(u'\n').toStdString();
         const int mails = MailCount();
         c.a(a);
-        ASSERT_EQ(count(u"SELECT COUNT(*) FROM zelmor.ps_log_erro"_s), 0) << a.dialogs.texts().join(u'\n').toStdString();
+        ASSERT_EQ(count(u"SELECT COUNT(*) FROM zelmor.ps_log_erro"_s), 0)
+            << a.dialogs.texts().join(u'\n').toStdString();
         b.dialogs.clear();
 
         std::unique_ptr<QSignalSpy> fechou;
@@ -193,7 +195,8 @@ TEST_F(Integridade, AChangeStandsOrFallsWithItsAuditRow)
         std::function<void(Estacao &)> acao;
         QString descricao;
     } casos[] = {
-        {"Atualizar", [](Estacao &e) { e.atualizar(201, u"NF-1"_s); }, u"[Atualizou Nota Fiscal - Prestacao Servico]"_s},
+        {"Atualizar", [](Estacao &e) { e.atualizar(201, u"NF-1"_s); },
+         u"[Atualizou Nota Fiscal - Prestacao Servico]"_s},
         {"Cancelar Nota", [](Estacao &e) { e.cancelar(202); }, u"[Cancelou Nota Fiscal - Prestacao Servico]"_s},
         {"Confirmar", [](Estacao &e) { e.confirmar(202, u"R-1"_s); }, u"[Atualizou Prestacao Servico]"_s},
     };
@@ -248,7 +251,6 @@ TEST_F(Integridade, TheFirstActionAfterAnIdleDropGoesThrough)
     e.cancelar(202);
     EXPECT_EQ(e.dialogs.texts().last(), u"Nota Fiscal cancelada com sucesso."_s);
     EXPECT_EQ(pedido(202, "num_notafiscal"), QString());
-
 }
 
 // The session is dropped, or the server stops answering, at each write of each change: the
@@ -262,7 +264,7 @@ TEST_F(Integridade, ADroppedSessionLeavesAllOrNothingAndSaysWhich)
         Mudanca mudanca;
         const char *em;  // the statement the proxy acts on
         Acao acao;
-        bool gravada;    // the change is in the tables afterwards
+        bool gravada;  // the change is in the tables afterwards
     };
     const Caso casos[] = {
         {Mudanca::Atualizar, "BEGIN WORK", Acao::DropBefore, true},  // beginning is run again
@@ -289,9 +291,9 @@ TEST_F(Integridade, ADroppedSessionLeavesAllOrNothingAndSaysWhich)
     MySqlProxy proxy(TestDatabase::host(), quint16(TestDatabase::port()));
     for (const Caso &c : casos) {
         const int pedidoId = c.mudanca == Mudanca::Atualizar ? 201 : 202;
-        SCOPED_TRACE(std::string(c.mudanca == Mudanca::Atualizar ? "Atualizar" : c.mudanca == Mudanca::Cancelar
-                                                                                     ? "Cancelar Nota"
-                                                                                     : "Confirmar")
+        SCOPED_TRACE(std::string(c.mudanca == Mudanca::Atualizar  ? "Atualizar"
+                                 : c.mudanca == Mudanca::Cancelar ? "Cancelar Nota"
+                                                                  : "Confirmar")
                      + " / " + nomes[int(c.acao)] + " " + c.em);
         carrega();
         Estacao e(proxy.port(), u"CONSULTA_TEMPO_LIMITE=2\n"_s);
@@ -416,7 +418,8 @@ TEST_F(Integridade, TwoWorkstationsAtTheSameMomentMakeExactlyOneChange)
         return [nota](Estacao &, Autorizacao *d) { d->PngBitBtnAtualizarClick(nota); };
     };
     const auto confirma = [](const QString &recibo) -> Age {
-        return [recibo](Estacao &, Autorizacao *d) { d->PngBitBtnConfirmarClick(recibo, u"OFI"_s, u"111.000.4.5304"_s); };
+        return
+            [recibo](Estacao &, Autorizacao *d) { d->PngBitBtnConfirmarClick(recibo, u"OFI"_s, u"111.000.4.5304"_s); };
     };
     const Age cancela = [](Estacao &e, Autorizacao *) {
         e.dialogs.answerNext(true);
@@ -425,10 +428,10 @@ TEST_F(Integridade, TwoWorkstationsAtTheSameMomentMakeExactlyOneChange)
     struct Caso {
         const char *nome;
         int pedido;
-        bool dialogo;              // the change is made in the authorisation dialog
+        bool dialogo;  // the change is made in the authorisation dialog
         Age ageA, ageB;
-        QString recusaA;           // A's last message contains
-        QString nota, baixa;       // the request afterwards: B's change
+        QString recusaA;              // A's last message contains
+        QString nota, baixa;          // the request afterwards: B's change
         int movimentos, logs, mails;  // B's alone
     };
     const Caso casos[] = {
@@ -457,7 +460,8 @@ TEST_F(Integridade, TwoWorkstationsAtTheSameMomentMakeExactlyOneChange)
             },
             [&] { c.ageB(b, dialogoB.get()); });
 
-        EXPECT_TRUE(b.dialogs.texts(ScriptedDialogs::Kind::Plain).isEmpty()) << b.dialogs.texts().join(u'\n').toStdString();
+        EXPECT_TRUE(b.dialogs.texts(ScriptedDialogs::Kind::Plain).isEmpty())
+            << b.dialogs.texts().join(u'\n').toStdString();
         ASSERT_FALSE(textosA.isEmpty());
         EXPECT_TRUE(textosA.last().contains(c.recusaA)) << textosA.join(u'\n').toStdString();
         EXPECT_EQ(pedido(c.pedido, "num_notafiscal"), c.nota);

@@ -1,9 +1,9 @@
 #include "data/dm_dados.h"
 #include "database_test.h"
-#include "platform/errors.h"
-#include "scripted_dialogs.h"
 #include "platform/db/sql_text.h"
+#include "platform/errors.h"
 #include "platform/net/local_address.h"
+#include "scripted_dialogs.h"
 #include "test_database.h"
 
 #include <gtest/gtest.h>
@@ -30,7 +30,7 @@ protected:
     const QString operador = u"ana.lima@unidade.localhost"_s;
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(AuditLog, ActionRowCarriesTheOperatorTheTagAndTheServersClock)
 {
@@ -38,8 +38,8 @@ TEST_F(AuditLog, ActionRowCarriesTheOperatorTheTagAndTheServersClock)
     EXPECT_EQ(mensagem, u"[Atualizou Nota Fiscal - Prestacao Servico (ID: 42)]"_s);
     ASSERT_NO_THROW(dm.GravaLog(mensagem, operador));
 
-    const auto rows = db.rows(
-        u"SELECT descricao, usuario, aplicativo, ABS(TIMESTAMPDIFF(SECOND, data, NOW())) FROM zelmor.ps_log"_s);
+    const auto rows =
+        db.rows(u"SELECT descricao, usuario, aplicativo, ABS(TIMESTAMPDIFF(SECOND, data, NOW())) FROM zelmor.ps_log"_s);
     ASSERT_EQ(rows.size(), 1);
     EXPECT_EQ(rows[0][0].toString(), mensagem);
     EXPECT_EQ(rows[0][1].toString(), operador);
@@ -74,11 +74,14 @@ TEST_F(AuditLog, ARefusedInsertIsThrownButAnErrorRowNeverHidesTheFailureItRecord
         dm.GravaLog(AcoesLog::Cancelou + u" Nota Fiscal - Prestacao Servico (ID: 7)]"_s, operador);
         ADD_FAILURE() << "a refused audit row must not pass for a written one";
     } catch (const DbError &e) {
-        EXPECT_TRUE(e.message().startsWith(u"INSERT command denied to user 'aplicativo'"_s)) << e.message().toStdString();
+        EXPECT_TRUE(e.message().startsWith(u"INSERT command denied to user 'aplicativo'"_s))
+            << e.message().toStdString();
     }
-    EXPECT_THROW(dm.GravaLogErro(AcoesLog::Cancelou + u" Nota Fiscal - Prestacao Servico]"_s, operador, u"x"_s), DbError);
+    EXPECT_THROW(dm.GravaLogErro(AcoesLog::Cancelou + u" Nota Fiscal - Prestacao Servico]"_s, operador, u"x"_s),
+                 DbError);
     bool written = true;
-    EXPECT_NO_THROW(written = dm.RegistraFalha(AcoesLog::Cancelou + u" Nota Fiscal - Prestacao Servico]"_s, operador, u"x"_s));
+    EXPECT_NO_THROW(
+        written = dm.RegistraFalha(AcoesLog::Cancelou + u" Nota Fiscal - Prestacao Servico]"_s, operador, u"x"_s));
     EXPECT_FALSE(written);
     EXPECT_TRUE(dialogs.shown().isEmpty()) << "nothing shown here: the failure being recorded is the one to show";
     EXPECT_EQ(db.scalar(u"SELECT COUNT(*) FROM zelmor.ps_log"_s).toInt(), 0);
@@ -118,7 +121,7 @@ TEST(FitToColumn, CountsCharactersAndBytesAndNeverSplitsOne)
     } cases[] = {
         {u"ação"_s, 10, 100, u"ação"_s},
         {u"ação"_s, 2, 100, u"aç"_s},
-        {u"ação"_s, 10, 4, u"aç"_s},       // "ç" and "ã" take two bytes each
+        {u"ação"_s, 10, 4, u"aç"_s},  // "ç" and "ã" take two bytes each
         {u"ação"_s, 10, 5, u"açã"_s},
         {u"a\U0001F600b"_s, 10, 4, u"a"_s},  // a four-byte character that does not fit is left out whole
         {u"a\U0001F600b"_s, 2, 100, u"a\U0001F600"_s},

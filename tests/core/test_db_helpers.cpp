@@ -10,12 +10,12 @@
 
 #include "platform/db/script_runner.h"
 
+#include "platform/db/script_runner.h"
+#include "platform/log.h"
 #include <QElapsedTimer>
-#include <QThread>
 #include <QTcpServer>
 #include <QTemporaryDir>
-#include "platform/log.h"
-#include "platform/db/script_runner.h"
+#include <QThread>
 
 #include <QLoggingCategory>
 #include <gtest/gtest.h>
@@ -56,7 +56,7 @@ protected:
     }
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(DbHelpers, ExecutaSQLAppendsTheSemicolonOnlyWhenNoneIsThere)
 {
@@ -137,15 +137,17 @@ TEST_F(DbHelpers, BuscaCampoMatchesEveryKeyPair)
     EXPECT_EQ(uteis.BuscaCampo(connection, u"texto"_s, u"eco"_s, u"grupo|codigo"_s, u"A|3"_s), std::nullopt)
         << "no matching row is nothing, not a text that could be a value";
     db.exec(u"INSERT INTO servico_teste.eco (texto, grupo, codigo) VALUES ('', 'B', '4')"_s);
-    EXPECT_EQ(uteis.BuscaCampo(connection, u"texto"_s, u"eco"_s, u"grupo"_s, u"B"_s), QString()) << "an empty value is one";
+    EXPECT_EQ(uteis.BuscaCampo(connection, u"texto"_s, u"eco"_s, u"grupo"_s, u"B"_s), QString())
+        << "an empty value is one";
     EXPECT_TRUE(dialogs.shown().isEmpty());
 }
 
 TEST_F(DbHelpers, PreencheComboSortsAndDropsRepeatsButKeepsTheFirstRowAsText)
 {
     const QString host = TestDatabase::host();
-    ListaCombo lista = uteis.PreencheCombo(
-        host, u"zelmor"_s, u"SELECT 'b' AS valor UNION ALL SELECT 'A' UNION ALL SELECT 'a'"_s, u"valor"_s);
+    ListaCombo lista =
+        uteis.PreencheCombo(host, u"zelmor"_s, u"SELECT 'b' AS valor UNION ALL SELECT 'A' UNION ALL SELECT 'a'"_s,
+                            u"valor"_s);
     EXPECT_EQ(lista.itens, (QStringList{u"A"_s, u"b"_s}));
     EXPECT_EQ(lista.texto, u"b"_s);
 
@@ -170,8 +172,9 @@ TEST_F(DbHelpers, PreencheComboPassesItsErrorsOn)
         uteis.PreencheCombo(TestDatabase::host(), u"zelmor"_s, u"SELECT 1 AS v"_s, u"v"_s);
         FAIL() << "a refused account must throw";
     } catch (const DbError &e) {
-        EXPECT_TRUE(e.message().startsWith(u"Não foi possível conectar ao banco de dados em %1:%2.\n"_s.arg(
-            TestDatabase::host()).arg(TestDatabase::port())))
+        EXPECT_TRUE(e.message().startsWith(
+            u"Não foi possível conectar ao banco de dados em %1:%2.\n"_s.arg(TestDatabase::host())
+                .arg(TestDatabase::port())))
             << e.what();
         EXPECT_TRUE(e.message().contains(u"Access denied for user 'aplicativo'"_s)) << e.what();
         EXPECT_FALSE(e.message().contains(u"errada"_s)) << "no password in messages";
@@ -194,7 +197,8 @@ TEST_F(DbHelpers, ManutencaoIsOnOnlyForACapitalS)
         EXPECT_EQ(dm.Manutencao(), c.expected) << (c.rows ? QString::fromUtf16(c.rows).toStdString() : "empty");
     }
     EXPECT_TRUE(dmDialogs.shown().isEmpty());
-    db.exec(u"DELETE FROM zelmor.sys_configura; INSERT INTO zelmor.sys_configura (manutencao_prestacao) VALUES ('N')"_s);
+    db.exec(
+        u"DELETE FROM zelmor.sys_configura; INSERT INTO zelmor.sys_configura (manutencao_prestacao) VALUES ('N')"_s);
 }
 
 TEST(DbConnection, ConnectingToAServerThatNeverAnswersTimesOut)
@@ -247,7 +251,7 @@ qint64 sessionId(DbConnection &connection)
     return q.field(u"id"_s).asInteger();
 }
 
-} // namespace
+}  // namespace
 
 TEST_F(DbHelpers, AfterAnIdleDropAReadRunsAgainAndAWriteIsReportedOnce)
 {
@@ -292,8 +296,9 @@ TEST_F(DbHelpers, AServerThatDoesNotAnswerInTimeCountsAsALostSession)
         ScriptRunner(slow).run(u"DO SLEEP(5)"_s);
         FAIL() << "the read time-out must end the wait";
     } catch (const ConnectionError &e) {
-        EXPECT_TRUE(e.message().startsWith(u"A conexão com o banco de dados em %1:%2 foi perdida."_s.arg(
-            TestDatabase::host()).arg(TestDatabase::port())))
+        EXPECT_TRUE(
+            e.message().startsWith(u"A conexão com o banco de dados em %1:%2 foi perdida."_s.arg(TestDatabase::host())
+                                       .arg(TestDatabase::port())))
             << e.what();
     }
     EXPECT_LT(timer.elapsed(), 4500);
@@ -340,7 +345,7 @@ void captura(QtMsgType, const QMessageLogContext &context, const QString &messag
 {
     capturado << QString::fromLatin1(context.category) + u": "_s + message;
 }
-} // namespace
+}  // namespace
 
 // The developer's log names every statement with its duration and rows, once it is turned on.
 TEST_F(DbHelpers, TheVerboseLogNamesEveryStatementWithItsRows)

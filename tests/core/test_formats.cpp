@@ -13,9 +13,8 @@ TEST(Inverte, WritesTheSqlFormOnThe24HourClock)
 
 TEST(NomeMesAnoData, NameEveryMonthInPortugueseAndTheYear)
 {
-    const QStringList meses = {u"Janeiro"_s, u"Fevereiro"_s, u"Março"_s,    u"Abril"_s,
-                               u"Maio"_s,    u"Junho"_s,     u"Julho"_s,    u"Agosto"_s,
-                               u"Setembro"_s, u"Outubro"_s,  u"Novembro"_s, u"Dezembro"_s};
+    const QStringList meses = {u"Janeiro"_s, u"Fevereiro"_s, u"Março"_s,    u"Abril"_s,   u"Maio"_s,     u"Junho"_s,
+                               u"Julho"_s,   u"Agosto"_s,    u"Setembro"_s, u"Outubro"_s, u"Novembro"_s, u"Dezembro"_s};
     for (int m = 1; m <= 12; ++m)
         EXPECT_EQ(NomeMes(QDate(2024, m, m == 2 ? 29 : 30 - (m % 2))), meses.at(m - 1));
     EXPECT_EQ(AnoData(QDate(2013, 3, 5)), u"2013"_s);
@@ -41,7 +40,8 @@ TEST(Dinheiro, KeepsTheRegionalFormButAlwaysADotForDecimals)
         // Every amount a DECIMAL column holds, far beyond a 64-bit count of cents.
         {QLocale(QLocale::Portuguese, QLocale::Brazil), 9999999999999.99, u"9.999.999.999.999.99"_s, u"R$"_s},
         {QLocale(QLocale::Portuguese, QLocale::Brazil), 1e17, u"100.000.000.000.000.000.00"_s, u"R$"_s},
-        {QLocale(QLocale::Portuguese, QLocale::Brazil), 1e30, u"1.000.000.000.000.000.019.884.624.838.656.00"_s, u"R$"_s},
+        {QLocale(QLocale::Portuguese, QLocale::Brazil), 1e30, u"1.000.000.000.000.000.019.884.624.838.656.00"_s,
+         u"R$"_s},
     };
     for (const Case &c : cases) {
         const QString shown = Formatos(c.locale).dinheiro(c.value);

@@ -27,7 +27,7 @@ QByteArray readFile(const QString &path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-} // namespace
+}  // namespace
 
 TEST(LeIni, AnswersTheKeyNameForWhateverIsMissing)
 {
@@ -98,7 +98,8 @@ TEST(DataModuleCreate, SaysWhatIsWrongWithServicosIniAndKeepsEveryKeyThatReads)
     } cases[] = {
         {"[APLICACAO]\nEXE=atualizador\n", {u"SERVIDOR"_s, u"servicos.ini"_s}, u"SERVIDOR"_s},
         {"[SERVIDOR]\nSERVIDOR=banco\n[IMPLANTACAO]\nBANCO_PORTA=70000\n",
-         {u"BANCO_PORTA"_s, u"70000"_s, u"3306"_s}, u"banco"_s},
+         {u"BANCO_PORTA"_s, u"70000"_s, u"3306"_s},
+         u"banco"_s},
         {"[SERVIDOR]\nSERVIDOR=banco\n[IMPLANTACAO]\nREDE_TEMPO_LIMITE=dez\n",
          {u"REDE_TEMPO_LIMITE"_s, u"dez"_s, QString::number(Deployment::compiledDefaults().redeTempoLimite)},
          u"banco"_s},

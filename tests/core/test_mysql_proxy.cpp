@@ -102,7 +102,7 @@ protected:
     MySqlProxy proxy{TestDatabase::host(), quint16(TestDatabase::port())};
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(MySqlProxyTest, PassesStatementsAndRepliesUnchangedWhateverTheirSize)
 {
@@ -113,7 +113,8 @@ TEST_F(MySqlProxyTest, PassesStatementsAndRepliesUnchangedWhateverTheirSize)
     ASSERT_FALSE(opened.isValid()) << opened.text().toStdString();
 
     // Far larger than one TCP read each way, so the packets arrive in pieces.
-    const QString statement = u"SELECT CONCAT('olá ', LENGTH('%1'), ' ', REPEAT('y', 1000000))"_s.arg(QString(300000, u'x'));
+    const QString statement =
+        u"SELECT CONCAT('olá ', LENGTH('%1'), ' ', REPEAT('y', 1000000))"_s.arg(QString(300000, u'x'));
     QVariant value;
     const QSqlError error = client.exec(statement, &value);
     ASSERT_FALSE(error.isValid()) << error.text().toStdString();
@@ -142,7 +143,7 @@ void PrintTo(const Case &c, std::ostream *out)
 
 class Trigger : public MySqlProxyTest, public ::testing::WithParamInterface<Case> {};
 
-} // namespace
+}  // namespace
 
 // A session runs INSERT 'antes', INSERT 'alvo' (and COMMIT); the armed statement fails on the
 // client, as a lost connection or a server that stopped answering would make it fail, and the
@@ -189,12 +190,11 @@ TEST_P(Trigger, FailsTheClientAndLeavesTheServerWithWhatItRan)
 
 INSTANTIATE_TEST_SUITE_P(
     MySqlProxyTest, Trigger,
-    ::testing::Values(
-        Case{"DropBeforeInsertInTransaction", Action::DropBefore, true, "'alvo'", {}},
-        Case{"DropBeforeAutocommitInsert", Action::DropBefore, false, "'ALVO'", {u"antes"_s}},
-        Case{"DropAfterCommit", Action::DropAfter, true, "commit", {u"antes"_s, u"alvo"_s}},
-        Case{"HoldBeforeAutocommitInsert", Action::HoldBefore, false, "'alvo'", {u"antes"_s}},
-        Case{"HoldAfterAutocommitInsert", Action::HoldAfter, false, "'alvo'", {u"antes"_s, u"alvo"_s}}),
+    ::testing::Values(Case{"DropBeforeInsertInTransaction", Action::DropBefore, true, "'alvo'", {}},
+                      Case{"DropBeforeAutocommitInsert", Action::DropBefore, false, "'ALVO'", {u"antes"_s}},
+                      Case{"DropAfterCommit", Action::DropAfter, true, "commit", {u"antes"_s, u"alvo"_s}},
+                      Case{"HoldBeforeAutocommitInsert", Action::HoldBefore, false, "'alvo'", {u"antes"_s}},
+                      Case{"HoldAfterAutocommitInsert", Action::HoldAfter, false, "'alvo'", {u"antes"_s, u"alvo"_s}}),
     [](const ::testing::TestParamInfo<Case> &param) { return std::string(param.param.name); });
 
 // A delayed statement arrives late but whole, and the session goes on as if nothing happened.

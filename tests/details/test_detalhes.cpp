@@ -75,10 +75,7 @@ protected:
         EXPECT_NE(l, nullptr) << name;
         return l ? l->text() : QString();
     }
-    static QString memo(QDialog *d)
-    {
-        return d->findChild<QPlainTextEdit *>(u"MemoDescricaoServico"_s)->toPlainText();
-    }
+    static QString memo(QDialog *d) { return d->findChild<QPlainTextEdit *>(u"MemoDescricaoServico"_s)->toPlainText(); }
     QStringList gridLines(QDialog *d)
     {
         QStringList lines;
@@ -91,7 +88,7 @@ protected:
     FormPrincipal window{dm, dialogs};
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(Detalhes, ShowTheCurrentRequestWithItsCompanyAndTwoReceivingCentres)
 {
@@ -132,9 +129,9 @@ TEST_F(Detalhes, ShowTheCurrentRequestWithItsCompanyAndTwoReceivingCentres)
     const double total = 1234.5;
     const double fund = total * 10 / 110;
     const double uni = total * 5 / 105;
-    EXPECT_EQ(gridLines(d), (QStringList{u"Custo Interno = "_s + money(total - fund - uni),
-                                         u"FUND (10%) = "_s + money(fund), u"UNI (5%) = "_s + money(uni),
-                                         u"Valor Total = "_s + money(total)}));
+    EXPECT_EQ(gridLines(d),
+              (QStringList{u"Custo Interno = "_s + money(total - fund - uni), u"FUND (10%) = "_s + money(fund),
+                           u"UNI (5%) = "_s + money(uni), u"Valor Total = "_s + money(total)}));
     EXPECT_EQ(grid(d)->item(0, 0)->foreground().color(), QColor(Qt::white));
     EXPECT_TRUE(dialogs.shown().isEmpty()) << dialogs.texts().join(u'\n').toStdString();
 

@@ -80,7 +80,7 @@ const QStringList tresVezes(const QString &value)
     return {value, value, value};
 }
 
-} // namespace
+}  // namespace
 
 TEST_F(Galera, TwoNodesSettleTheSameRequestAndOnlyOnePosts)
 {
@@ -96,7 +96,8 @@ TEST_F(Galera, TwoNodesSettleTheSameRequestAndOnlyOnePosts)
     ASSERT_EQ(b.dialogs.texts().size(), 1) << b.dialogs.texts().join(u'\n').toStdString();
     EXPECT_TRUE(b.dialogs.texts().first().startsWith(u"A autorização 0202/2026 já foi baixada"_s))
         << b.dialogs.texts().first().toStdString();
-    EXPECT_EQ(everyNode(u"SELECT num_recibo FROM zelmor.ps_autoriza WHERE ID_autorizacao = 202"_s), tresVezes(u"R-A"_s));
+    EXPECT_EQ(everyNode(u"SELECT num_recibo FROM zelmor.ps_autoriza WHERE ID_autorizacao = 202"_s),
+              tresVezes(u"R-A"_s));
     EXPECT_EQ(everyNode(u"SELECT COUNT(*) FROM zelmor.adm_movimento"_s), tresVezes(u"2"_s));
     EXPECT_EQ(everyNode(u"SELECT COUNT(*) FROM zelmor.ps_log"_s), tresVezes(u"3"_s));
     EXPECT_EQ(everyNode(u"SELECT COUNT(*) FROM zelmor.ps_log_erro"_s), tresVezes(u"0"_s));
@@ -110,13 +111,13 @@ TEST_F(Galera, TwoNodesInvoiceTheSameRequestAndOnlyOneMails)
     ASSERT_TRUE(dialogo->estado().carregado) << b.dialogs.texts().join(u'\n').toStdString();
     const int mails = MailCount();
     std::unique_ptr<Autorizacao> dialogoA;
-    race([&](Estacao &a) { dialogoA = a.abre(201); },
-         [&](Estacao &) { dialogoA->PngBitBtnAtualizarClick(u"NF-A"_s); },
+    race([&](Estacao &a) { dialogoA = a.abre(201); }, [&](Estacao &) { dialogoA->PngBitBtnAtualizarClick(u"NF-A"_s); },
          [&] { dialogo->PngBitBtnAtualizarClick(u"NF-B"_s); });
 
     EXPECT_EQ(aTexts, QStringList{u"Atualização realizada com sucesso."_s});
     ASSERT_EQ(b.dialogs.texts().size(), 1) << b.dialogs.texts().join(u'\n').toStdString();
-    EXPECT_TRUE(b.dialogs.texts().first().contains(u"já foi registrada (talvez em outra estação de trabalho): Nº NF-A"_s))
+    EXPECT_TRUE(
+        b.dialogs.texts().first().contains(u"já foi registrada (talvez em outra estação de trabalho): Nº NF-A"_s))
         << b.dialogs.texts().first().toStdString();
     EXPECT_EQ(MailCount() - mails, 1);
     EXPECT_EQ(everyNode(u"SELECT num_notafiscal FROM zelmor.ps_autoriza WHERE ID_autorizacao = 201"_s),

@@ -33,7 +33,10 @@ protected:
     }
 
     template <typename T>
-    T *child(const char *name) { return Child<T>(window, name); }
+    T *child(const char *name)
+    {
+        return Child<T>(window, name);
+    }
     IconButton *button(const char *name) { return child<IconButton>(name); }
     // The server's id of the session's connection.
     qint64 sessionId()
@@ -75,7 +78,7 @@ protected:
     static constexpr Controls nothingPending{false, false, true, true, false, true, false, false};
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(Principal, OpensSignedOutWithCaptionAddressesAndDate)
 {
@@ -172,7 +175,8 @@ TEST_F(Principal, AWrongPasswordKeepsTheWindowSignedOutWithTheFocusInTheEmailBox
     QTest::mouseClick(button("PngBitBtnConectar"), Qt::LeftButton);
     ASSERT_EQ(dialogs.texts(ScriptedDialogs::Kind::Plain).size(), 1);
     EXPECT_EQ(controls(), signedOut);
-    EXPECT_TRUE(child<QComboBox>("ComboBoxEmail")->hasFocus() || child<QComboBox>("ComboBoxEmail")->lineEdit()->hasFocus());
+    EXPECT_TRUE(child<QComboBox>("ComboBoxEmail")->hasFocus()
+                || child<QComboBox>("ComboBoxEmail")->lineEdit()->hasFocus());
 }
 
 TEST_F(Principal, DesconectarForgetsThePasswordSoEnterSignsNobodyIn)
@@ -221,8 +225,8 @@ TEST_F(Principal, DatesFitTheirCellsAndLongValuesShowWholeInATooltip)
         QLabel *label = child<QLabel>(caption);
         EXPECT_GE(label->width(), label->fontMetrics().horizontalAdvance(label->text())) << caption;
     }
-    for (const auto &[caption, value] : {std::pair{"LabelNumero", "LabelVerNumero"},
-                                         std::pair{"LabelUnidadeExecutora", "LabelVerUnidade"}})
+    for (const auto &[caption, value] :
+         {std::pair{"LabelNumero", "LabelVerNumero"}, std::pair{"LabelUnidadeExecutora", "LabelVerUnidade"}})
         EXPECT_GE(child<QLabel>(value)->x(), child<QLabel>(caption)->geometry().right()) << value;
     EXPECT_GE(date->mapTo(&window, QPoint(0, 0)).x(),
               child<QLabel>("StatusUsuario")->mapTo(&window, QPoint(child<QLabel>("StatusUsuario")->width(), 0)).x());

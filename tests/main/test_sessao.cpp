@@ -1,8 +1,8 @@
 #include "database_test.h"
 #include "loopback_peer.h"
+#include "main/sessao_principal.h"
 #include "scripted_dialogs.h"
 #include "test_database.h"
-#include "main/sessao_principal.h"
 
 #include <QSignalSpy>
 #include <gtest/gtest.h>
@@ -33,7 +33,7 @@ protected:
     SessaoPrincipal sessao{dm, dialogs};
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(Sessao, WindowStartShowsVersionHostAndTheServiceOperators)
 {
@@ -110,8 +110,8 @@ TEST_F(Sessao, SignInFailuresLeaveTheWindowSignedOutWithTheReason)
         QString domain;
     };
     const Case cases[] = {
-        {ana, u"errada"_s, u"ana.lima"_s, u"unidade.localhost"_s},           // POP3 refusal
-        {beatriz, u"errada"_s, u"beatriz.rocha"_s, u"oxa.localhost"_s},      // FTP refusal
+        {ana, u"errada"_s, u"ana.lima"_s, u"unidade.localhost"_s},       // POP3 refusal
+        {beatriz, u"errada"_s, u"beatriz.rocha"_s, u"oxa.localhost"_s},  // FTP refusal
     };
     for (const Case &c : cases) {
         dialogs.clear();
@@ -138,7 +138,7 @@ class SessaoSemPop3 : public Sessao {
     QString extraIni() const override { return u"POP3_PORTA=1\n"_s; }
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(SessaoSemPop3, AnOxaDomainIsCheckedByFtpHoweverItIsTyped)
 {
@@ -159,15 +159,12 @@ namespace {
 // Mail and file servers that take any user and any password, as an outsider's would.
 class SessaoPeersCredulos : public Sessao {
 protected:
-    QString extraIni() const override
-    {
-        return u"POP3_PORTA=%1\nFTP_PORTA=%2\n"_s.arg(pop3.port()).arg(ftp.port());
-    }
+    QString extraIni() const override { return u"POP3_PORTA=%1\nFTP_PORTA=%2\n"_s.arg(pop3.port()).arg(ftp.port()); }
     LoopbackPeer pop3{LoopbackPeer::Protocol::Pop3};
     LoopbackPeer ftp{LoopbackPeer::Protocol::Ftp};
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(SessaoPeersCredulos, OnlyAnOperatorOfTheListSignsInAndUnderTheListsSpelling)
 {
@@ -225,7 +222,8 @@ TEST_F(Sessao, NothingPendingSaysSoAndKeepsTheDataPanelHidden)
 {
     db.exec(u"UPDATE zelmor.ps_autoriza SET baixa = 'S'; UPDATE zelmor.ps_autoriza SET num_notafiscal = NULL"_s);
     sessao.Conectar(ana, senha);
-    EXPECT_EQ(dialogs.texts(Kind::Information), QStringList{u"Não há pedidos de Autorização de Prestação de Serviços"_s});
+    EXPECT_EQ(dialogs.texts(Kind::Information),
+              QStringList{u"Não há pedidos de Autorização de Prestação de Serviços"_s});
     const EstadoJanela &e = sessao.estado();
     EXPECT_TRUE(e.conectado);
     EXPECT_FALSE(e.comPedidos);
@@ -257,7 +255,8 @@ TEST_F(Sessao, SignOutAndExit)
     sessao.Sair();
     EXPECT_EQ(closing.count(), 1);
     EXPECT_FALSE(dm.ZConnectionMySQL().isOpen());
-    EXPECT_EQ(dialogs.texts(Kind::Confirm), (QStringList{u"Deseja fechar o aplicativo ?"_s, u"Deseja fechar o aplicativo ?"_s}));
+    EXPECT_EQ(dialogs.texts(Kind::Confirm),
+              (QStringList{u"Deseja fechar o aplicativo ?"_s, u"Deseja fechar o aplicativo ?"_s}));
 
     dialogs.answerNext(true);
     sessao.Sair();  // signed out already: ends without error
@@ -272,7 +271,8 @@ TEST_F(Sessao, ARefusedLookUpIsShownOnceAndLeavesNoHalfFilledPanel)
     db.exec(u"GRANT SELECT ON oxa.oxa_pessoa TO 'zelmor'@'%'"_s);
 
     ASSERT_EQ(dialogs.texts().size(), 1) << dialogs.texts().join(u'\n').toStdString();
-    EXPECT_TRUE(dialogs.texts().first().startsWith(u"SELECT command denied"_s)) << dialogs.texts().first().toStdString();
+    EXPECT_TRUE(dialogs.texts().first().startsWith(u"SELECT command denied"_s))
+        << dialogs.texts().first().toStdString();
     EXPECT_EQ(sessao.idRegistro(), QString()) << "no request beside a name that could not be read";
     EXPECT_EQ(sessao.registro().numero, QString());
     EXPECT_FALSE(sessao.registro().podeCancelarNota);
@@ -322,7 +322,8 @@ TEST_F(Sessao, ASignInThatFailsAtAnyStepEndsSignedOutWithOneMessage)
         db.exec(QString::fromUtf16(c.repairIt));
 
         ASSERT_EQ(dialogs.shown().size(), 1) << dialogs.texts().join(u'\n').toStdString();
-        EXPECT_TRUE(dialogs.texts().first().startsWith(QString::fromUtf16(c.message))) << dialogs.texts().first().toStdString();
+        EXPECT_TRUE(dialogs.texts().first().startsWith(QString::fromUtf16(c.message)))
+            << dialogs.texts().first().toStdString();
         EXPECT_FALSE(sessao.estado().conectado);
         EXPECT_FALSE(dm.ZConnectionMySQL().isOpen());
         EXPECT_EQ(focus.count(), 1);

@@ -37,7 +37,8 @@ TEST(ConfirmacaoSemTls, NoPasswordInClearAndTheErrorRowSaysWhy)
         QString texto = QString::fromUtf8(ini.readAll());
         ini.close();
         texto.replace(u"SMTP_TLS=NAO\n"_s, c.tls.isEmpty() ? QString() : u"SMTP_TLS="_s + c.tls + u'\n');
-        texto += u"SMTP_PORTA=%1\nSMTP_USUARIO=prestacao\nSMTP_SENHA=%2\nREDE_TEMPO_LIMITE=2\n"_s.arg(peer.port()).arg(senha);
+        texto += u"SMTP_PORTA=%1\nSMTP_USUARIO=prestacao\nSMTP_SENHA=%2\nREDE_TEMPO_LIMITE=2\n"_s.arg(peer.port())
+                     .arg(senha);
         ASSERT_TRUE(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
         ini.write(texto.toUtf8());
         ini.close();

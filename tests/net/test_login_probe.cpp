@@ -1,6 +1,6 @@
+#include "loopback_peer.h"
 #include "platform/errors.h"
 #include "platform/net/login_probe.h"
-#include "loopback_peer.h"
 #include "qt_printers.h"
 
 #include <QElapsedTimer>
@@ -8,8 +8,8 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <functional>
-#include <thread>
 #include <gtest/gtest.h>
+#include <thread>
 
 using namespace Qt::StringLiterals;
 
@@ -43,8 +43,8 @@ const char *name(Server server)
     return server == Server::Pop3 ? "POP3" : "FTP";
 }
 
-bool logIn(Server server, const ProbeSettings &settings, const QString &user,
-           const QString &password, const QString &ftpHost = schoolHost)
+bool logIn(Server server, const ProbeSettings &settings, const QString &user, const QString &password,
+           const QString &ftpHost = schoolHost)
 {
     const LoginProbe probe(settings);
     return server == Server::Pop3 ? probe.pop3(user, password) : probe.ftp(ftpHost, user, password);
@@ -62,7 +62,7 @@ QString networkError(const std::function<bool()> &call)
     return {};
 }
 
-} // namespace
+}  // namespace
 
 TEST_F(LoginProbeTest, RightPasswordLogsIn)
 {
@@ -95,8 +95,7 @@ TEST_F(LoginProbeTest, RefusedLogInReportsTheServersText)
 TEST_F(LoginProbeTest, CredentialsThatCannotBeSentAsTypedAreRefusedWithoutAnError)
 {
     // Each of these, cut at the NUL or at the line break, would be the right password.
-    const QString passwords[] = {u"senha123\r\nNOOP"_s, u"senha123\nNOOP"_s,
-                                 u"senha123"_s + QChar(0) + u"x"_s};
+    const QString passwords[] = {u"senha123\r\nNOOP"_s, u"senha123\nNOOP"_s, u"senha123"_s + QChar(0) + u"x"_s};
     for (Server server : {Server::Pop3, Server::Ftp}) {
         SCOPED_TRACE(name(server));
         for (const QString &password : passwords)
@@ -124,9 +123,8 @@ TEST_F(LoginProbeTest, ServerThatCannotBeReachedIsReportedQuickly)
         SCOPED_TRACE(std::string(name(c.server)) + " " + c.address.toStdString());
         QElapsedTimer clock;
         clock.start();
-        const QString text = networkError([&] {
-            return logIn(c.server, settings, u"ana.lima"_s, u"senha123"_s, c.ftpHost);
-        });
+        const QString text =
+            networkError([&] { return logIn(c.server, settings, u"ana.lima"_s, u"senha123"_s, c.ftpHost); });
         EXPECT_LT(clock.elapsed(), 3000);
         // Our sentence, then curl's own words.
         const QString sentence = u"Não foi possível conectar ao servidor "_s + c.address + u": "_s;
@@ -147,8 +145,7 @@ TEST_F(LoginProbeTest, SilentServerTimesOut)
         SCOPED_TRACE(name(server));
         QElapsedTimer clock;
         clock.start();
-        const QString text =
-            networkError([&] { return logIn(server, settings, u"ana.lima"_s, u"senha123"_s); });
+        const QString text = networkError([&] { return logIn(server, settings, u"ana.lima"_s, u"senha123"_s); });
         EXPECT_LT(clock.elapsed(), 4000);
         EXPECT_TRUE(text.startsWith(u"Não foi possível conectar ao servidor "_s)) << text.toStdString();
         EXPECT_TRUE(text.contains(u"timed out"_s)) << text.toStdString();
@@ -185,9 +182,8 @@ TEST(LoginProbeHangingServer, ReleasesTheOperatorWithinTheTimeout)
         if (c.loggedIn) {
             EXPECT_TRUE(logIn(c.server, settings, u"ana.lima"_s, u"senha123"_s, u"127.0.0.1"_s));
         } else {
-            const QString text = networkError([&] {
-                return logIn(c.server, settings, u"ana.lima"_s, u"senha123"_s, u"127.0.0.1"_s);
-            });
+            const QString text =
+                networkError([&] { return logIn(c.server, settings, u"ana.lima"_s, u"senha123"_s, u"127.0.0.1"_s); });
             EXPECT_TRUE(text.contains(u"timed out"_s)) << text.toStdString();
         }
         EXPECT_LT(clock.elapsed(), 3500);
@@ -269,7 +265,7 @@ private:
     std::thread m_thread;
 };
 
-} // namespace
+}  // namespace
 
 TEST(LoginProbeTls, AServerThatOffersTlsIsAskedForItBeforeAnyCredential)
 {
@@ -288,8 +284,8 @@ TEST(LoginProbeTls, AServerThatOffersTlsIsAskedForItBeforeAnyCredential)
         EXPECT_FALSE(text.contains(u"senha123"_s));
 
         const QList<QByteArray> heard = peer.commands();
-        const QList<QByteArray> expected = server == Server::Pop3 ? QList<QByteArray>{"CAPA", "STLS"}
-                                                                  : QList<QByteArray>{"AUTH"};
+        const QList<QByteArray> expected =
+            server == Server::Pop3 ? QList<QByteArray>{"CAPA", "STLS"} : QList<QByteArray>{"AUTH"};
         EXPECT_EQ(heard, expected) << heard.join(' ').toStdString() << ": no USER or PASS in clear";
     }
 }

@@ -8,8 +8,8 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <functional>
-#include <optional>
 #include <gtest/gtest.h>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -33,10 +33,7 @@ protected:
         settings.timeoutSeconds = 5;
     }
 
-    QStringList saved() const
-    {
-        return QDir(mailDir).entryList({u"*.json"_s}, QDir::Files, QDir::Name);
-    }
+    QStringList saved() const { return QDir(mailDir).entryList({u"*.json"_s}, QDir::Files, QDir::Name); }
 
     QString mailDir;
     SmtpSettings settings;
@@ -71,14 +68,17 @@ std::optional<SmtpError> smtpError(const std::function<void()> &call)
 const char *stageName(SmtpStage stage)
 {
     switch (stage) {
-    case SmtpStage::Connect: return "Connect";
-    case SmtpStage::Send: return "Send";
-    case SmtpStage::Disconnect: return "Disconnect";
+    case SmtpStage::Connect:
+        return "Connect";
+    case SmtpStage::Send:
+        return "Send";
+    case SmtpStage::Disconnect:
+        return "Disconnect";
     }
     return "?";
 }
 
-} // namespace
+}  // namespace
 
 TEST_F(SmtpMailTest, MessageArrivesAsWritten)
 {
@@ -116,8 +116,7 @@ TEST_F(SmtpMailTest, MessageArrivesAsWritten)
         ASSERT_EQ(added.size(), 1);
         const ReceivedMail a = ReadReceivedMail(mailDir, added.first());
 
-        const QString fromAddress =
-            message.senderAddress.isEmpty() ? settings.envelopeSender : message.senderAddress;
+        const QString fromAddress = message.senderAddress.isEmpty() ? settings.envelopeSender : message.senderAddress;
         EXPECT_EQ(a.envelope[u"mail_from"_s].toString(), settings.envelopeSender);
         EXPECT_EQ(a.envelope[u"rcpt_tos"_s].toArray(), QJsonArray{message.recipient});
         EXPECT_EQ(a.envelope[u"auth_user"_s].toString(), settings.user);
@@ -212,9 +211,10 @@ TEST_F(SmtpMailTest, TlsPolicy)
         QString error;
     } cases[] = {
         {u"NAO"_s, true, {}},
-        {u"opcional"_s, false, u"O servidor de e-mail 127.0.0.1:%1 não oferece TLS (STARTTLS); a senha da conta SMTP "
-                               "não é enviada sem criptografia, e a mensagem não foi enviada. Para enviar sem TLS, "
-                               "configure SMTP_TLS=NAO em servicos.ini."_s.arg(settings.port)},
+        {u"opcional"_s, false,
+         u"O servidor de e-mail 127.0.0.1:%1 não oferece TLS (STARTTLS); a senha da conta SMTP "
+         "não é enviada sem criptografia, e a mensagem não foi enviada. Para enviar sem TLS, "
+         "configure SMTP_TLS=NAO em servicos.ini."_s.arg(settings.port)},
         {u"EXIGIDO"_s, false, u"Não foi possível conectar ao servidor 127.0.0.1:"_s},
         {u"SIM"_s, false,
          u"A política de TLS do servidor de e-mail \"SIM\" não é válida; use NAO, OPCIONAL ou EXIGIDO."_s},
@@ -262,7 +262,8 @@ TEST(SmtpMailInput, UnsendableValuesAreRefusedBeforeConnecting)
          u"O destinatário contém uma quebra de linha ou outro caractere de controle; a mensagem não foi enviada."_s},
         {"sender address", [](MailMessage &m, SmtpSettings &) { m.senderAddress = u"a@b.localhost\rX: y"_s; },
          u"O endereço do remetente contém uma quebra de linha ou outro caractere de controle; a mensagem não foi enviada."_s},
-        {"envelope sender", [](MailMessage &m, SmtpSettings &s) {
+        {"envelope sender",
+         [](MailMessage &m, SmtpSettings &s) {
              m.senderAddress = u"a@b.localhost"_s;
              s.envelopeSender = u"a@b.localhost\nRCPT TO:<x@oxa.localhost>"_s;
          },

@@ -19,7 +19,7 @@ QByteArray response(const QByteArray &statusLine, const QList<QByteArray> &heade
     return text;
 }
 
-} // namespace
+}  // namespace
 
 class HttpPeer::Thread : public LoopbackServer {
 public:

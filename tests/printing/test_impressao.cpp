@@ -13,29 +13,29 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
-#include <QLabel>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
-#include <chrono>
-#include <functional>
-#include <memory>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSignalSpy>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTcpServer>
 #include <QTimer>
 #include <QWebEngineDownloadRequest>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineView>
+#include <chrono>
+#include <functional>
 #include <gtest/gtest.h>
+#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -128,7 +128,7 @@ protected:
     FormImpressao view{dm, dialogs};
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(Impressao, ShowsTheChosenRequestsPageAndTheNextChoiceReplacesIt)
 {
@@ -195,21 +195,21 @@ QString pdfText(const QString &pdf)
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 
-} // namespace
+}  // namespace
 
 TEST_F(Impressao, ThePagesPrintButtonAndCtrlPPrintThePageToAPdfFile)
 {
     ASSERT_TRUE(show(u"57"_s));
     const std::pair<const char *, std::function<void()>> commands[] = {
-        {"Ctrl+P", [this] {
+        {"Ctrl+P",
+         [this] {
              // Typed in the page, where the operator's keys go.
              QWidget *page = browser()->focusProxy() ? browser()->focusProxy() : browser();
              page->setFocus();
              QTest::keyClick(page, Qt::Key_P, Qt::ControlModifier);
          }},
-        {"the page's button", [this] {
-             browser()->page()->runJavaScript(u"document.querySelector('button').click();"_s);
-         }},
+        {"the page's button",
+         [this] { browser()->page()->runJavaScript(u"document.querySelector('button').click();"_s); }},
     };
     int n = 0;
     for (const auto &[name, command] : commands) {
@@ -240,13 +240,14 @@ protected:
     }
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(ImpressaoSemServidor, APageThatCannotBeReachedGivesAShortMessageInTheView)
 {
     show(u"57"_s);
     QString text;
-    EXPECT_TRUE(QTest::qWaitFor([&] { return (text = pageText()).contains(u"Não foi possível abrir a página"_s); }, 30000))
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return (text = pageText()).contains(u"Não foi possível abrir a página"_s); }, 30000))
         << text.toStdString();
     EXPECT_TRUE(text.contains(u"imprimir.php?id=57"_s));
     EXPECT_TRUE(dialogs.shown().isEmpty()) << "no message box: the program stays usable";
@@ -280,7 +281,7 @@ protected:
     }
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(ImpressaoPeloPrincipal, ImprimirShowsTheChosenPageAndTheMainWindowKeepsItsRequest)
 {
@@ -325,7 +326,6 @@ protected:
 
     QString pageText() { return textoDaPagina(browser()); }
 
-
     HttpPeer fora;
     HttpPeer web;
     QTemporaryDir dir;
@@ -339,7 +339,7 @@ QByteArray alvo(int id)
     return "/zelmor/prestacao/imprimir.php?id=" + QByteArray::number(id);
 }
 
-} // namespace
+}  // namespace
 
 TEST_F(ImpressaoHostil, AnythingThatLeadsAwayFromThePrintablePageIsRefusedWithANote)
 {
@@ -357,23 +357,37 @@ TEST_F(ImpressaoHostil, AnythingThatLeadsAwayFromThePrintablePageIsRefusedWithAN
     enum class Onde { NoLugarDaPagina, SobreAPagina };
     const struct {
         const char *caso;
-        QByteArray pagina;      // the web server's answer for the printable page
-        QString script;         // run in the page once it has loaded; empty: none
+        QByteArray pagina;  // the web server's answer for the printable page
+        QString script;     // run in the page once it has loaded; empty: none
         QString nota;
         Onde onde;
-        QByteArray proibido;    // a target no server may receive; empty: the server cannot tell
+        QByteArray proibido;  // a target no server may receive; empty: the server cannot tell
         QList<std::pair<QByteArray, QByteArray>> outras = {};  // further answers of the web server
     } casos[] = {
-        {"HTTP 302 to another host", HttpPeer::redirect(outro + "/redirecionada"), {},
-         navegacao(QString::fromUtf8(outro) + u"/redirecionada"_s), Onde::NoLugarDaPagina, "/redirecionada"},
-        {"HTTP 302 to another path of the same host", HttpPeer::redirect("/zelmor/prestacao/outra.php?id=82"), {},
-         navegacao(aqui + u"/zelmor/prestacao/outra.php?id=82"_s), Onde::NoLugarDaPagina,
+        {"HTTP 302 to another host",
+         HttpPeer::redirect(outro + "/redirecionada"),
+         {},
+         navegacao(QString::fromUtf8(outro) + u"/redirecionada"_s),
+         Onde::NoLugarDaPagina,
+         "/redirecionada"},
+        {"HTTP 302 to another path of the same host",
+         HttpPeer::redirect("/zelmor/prestacao/outra.php?id=82"),
+         {},
+         navegacao(aqui + u"/zelmor/prestacao/outra.php?id=82"_s),
+         Onde::NoLugarDaPagina,
          "/zelmor/prestacao/outra.php?id=82"},
-        {"HTTP 302 to another request's page", HttpPeer::redirect("imprimir.php?id=999"), {},
-         navegacao(aqui + u"/zelmor/prestacao/imprimir.php?id=999"_s), Onde::NoLugarDaPagina, alvo(999)},
+        {"HTTP 302 to another request's page",
+         HttpPeer::redirect("imprimir.php?id=999"),
+         {},
+         navegacao(aqui + u"/zelmor/prestacao/imprimir.php?id=999"_s),
+         Onde::NoLugarDaPagina,
+         alvo(999)},
         {"the page's script sets location while it loads",
-         HttpPeer::html("<p>Pedido 84</p><script>location.href = '" + outro + "/script';</script>"), {},
-         navegacao(QString::fromUtf8(outro) + u"/script"_s), Onde::NoLugarDaPagina, "/script"},
+         HttpPeer::html("<p>Pedido 84</p><script>location.href = '" + outro + "/script';</script>"),
+         {},
+         navegacao(QString::fromUtf8(outro) + u"/script"_s),
+         Onde::NoLugarDaPagina,
+         "/script"},
         {"the page's script sets location once it has loaded", HttpPeer::html("<p>Pedido 85</p>"),
          u"location.href = '%1/depois';"_s.arg(QString::fromUtf8(outro)),
          navegacao(QString::fromUtf8(outro) + u"/depois"_s), Onde::SobreAPagina, "/depois"},
@@ -381,19 +395,30 @@ TEST_F(ImpressaoHostil, AnythingThatLeadsAwayFromThePrintablePageIsRefusedWithAN
          HttpPeer::html("<p>Pedido 86</p><a id=\"fora\" href=\"" + outro + "/link\">Mais</a>"),
          u"document.getElementById('fora').click();"_s, navegacao(QString::fromUtf8(outro) + u"/link"_s),
          Onde::SobreAPagina, "/link"},
-        {"window.open", HttpPeer::html("<p>Pedido 87</p><script>window.open('" + outro + "/janela');</script>"), {},
-         janela(QString::fromUtf8(outro) + u"/janela"_s), Onde::SobreAPagina, "/janela"},
+        {"window.open",
+         HttpPeer::html("<p>Pedido 87</p><script>window.open('" + outro + "/janela');</script>"),
+         {},
+         janela(QString::fromUtf8(outro) + u"/janela"_s),
+         Onde::SobreAPagina,
+         "/janela"},
         {"a link to a new window, even onto the page itself",
          HttpPeer::html("<p>Pedido 88</p>"
                         "<a id=\"copia\" target=\"_blank\" href=\"imprimir.php?id=88&amp;copia=2\">2</a>"),
          u"document.getElementById('copia').click();"_s,
          janela(aqui + u"/zelmor/prestacao/imprimir.php?id=88&copia=2"_s), Onde::SobreAPagina, alvo(88) + "&copia=2"},
-        {"a download offered by the page", HttpPeer::html("<p>Pedido 89</p>"),
+        {"a download offered by the page",
+         HttpPeer::html("<p>Pedido 89</p>"),
          u"location.href = 'imprimir.php?id=89&arquivo=1';"_s,
-         download(aqui + u"/zelmor/prestacao/imprimir.php?id=89&arquivo=1"_s), Onde::SobreAPagina, {},
+         download(aqui + u"/zelmor/prestacao/imprimir.php?id=89&arquivo=1"_s),
+         Onde::SobreAPagina,
+         {},
          {{alvo(89) + "&arquivo=1", HttpPeer::attachment("pedido.bin", "dados")}}},
-        {"the page is itself a download", HttpPeer::attachment("imprimir.php", "dados"), {},
-         download(aqui + u"/zelmor/prestacao/imprimir.php?id=90"_s), Onde::NoLugarDaPagina, {}},
+        {"the page is itself a download",
+         HttpPeer::attachment("imprimir.php", "dados"),
+         {},
+         download(aqui + u"/zelmor/prestacao/imprimir.php?id=90"_s),
+         Onde::NoLugarDaPagina,
+         {}},
     };
 
     // Every download the view's profile hears of, as it stands once the view has dealt with it.
@@ -465,8 +490,8 @@ TEST_F(ImpressaoHostil, AWebServerThatNeverAnswersGivesTheUnreachableMessageAfte
     view->Exibe(u"57"_s);
     const QString esperada =
         u"Não foi possível abrir a página de impressão http://127.0.0.1:%1/zelmor/prestacao/imprimir.php?id=57 (o "
-        "servidor web não respondeu em 1,5 s). Verifique a conexão com o servidor web e tente novamente."_s
-            .arg(calado.port());
+        "servidor web não respondeu em 1,5 s). Verifique a conexão com o servidor web e tente novamente."_s.arg(
+            calado.port());
     QString text;
     ASSERT_TRUE(esperaQue([&] { return (text = pageText()).contains(esperada); })) << text.toStdString();
     EXPECT_GE(relogio.elapsed(), 1500);

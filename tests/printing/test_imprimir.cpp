@@ -62,14 +62,15 @@ protected:
         auto *grid = d->findChild<DataGrid *>(u"DBGridDados"_s);
         QStringList rows;
         for (int row = 0; row < grid->model()->rowCount(); ++row)
-            rows << grid->model()->index(row, 0).data().toString() + u' ' + grid->model()->index(row, 1).data().toString();
+            rows << grid->model()->index(row, 0).data().toString() + u' '
+                        + grid->model()->index(row, 1).data().toString();
         return rows;
     }
 
     FormPrincipal window{dm, dialogs};
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(Imprimir, ListsEveryRequestNewestFirstAndImprimirTakesTheCurrentRow)
 {

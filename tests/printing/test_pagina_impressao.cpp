@@ -30,10 +30,7 @@ protected:
         dm.DataModuleCreate(dir.path());
     }
 
-    void mostra(const QString &id)
-    {
-        pagina.FormShow(id);
-    }
+    void mostra(const QString &id) { pagina.FormShow(id); }
 
     // Lets the event loop run for a while (the time-out is a timer).
     static void passa(std::chrono::milliseconds tempo)
@@ -51,7 +48,7 @@ protected:
 
 const QString endereco57 = u"http://web.exemplo:8080/zelmor/prestacao/imprimir.php?id=57"_s;
 
-} // namespace
+}  // namespace
 
 TEST_F(PaginaImpressaoTest, OnlyThePrintablePageOfTheRequestShownIsAllowed)
 {

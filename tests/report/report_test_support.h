@@ -22,8 +22,8 @@ public:
     bool hasField(const QString &field) const override { return m_fields.contains(field, Qt::CaseInsensitive); }
     QVariant value(int row, const QString &field) const override
     {
-        return m_rows.at(row).at(m_fields.indexOf(QRegularExpression(
-            QRegularExpression::escape(field), QRegularExpression::CaseInsensitiveOption)));
+        return m_rows.at(row).at(m_fields.indexOf(
+            QRegularExpression(QRegularExpression::escape(field), QRegularExpression::CaseInsensitiveOption)));
     }
 
 private:

@@ -25,7 +25,7 @@ QSet<QString> fieldsOf(const ReportLayout &layout)
     return fields;
 }
 
-} // namespace
+}  // namespace
 
 TEST(ReportLayoutFile, ShippedLayoutsShowEveryColumnOfTheirStatementsAndSumTheMoney)
 {
@@ -35,8 +35,12 @@ TEST(ReportLayoutFile, ShippedLayoutsShowEveryColumnOfTheirStatementsAndSumTheMo
         QSet<QString> fields;
         QString summed;
     } shipped[] = {
-        {u"mensal.rav"_s, {u"numero_autorizacao"_s, u"valor_centro"_s, u"data"_s, u"Nome"_s, u"Sigla"_s}, u"valor_centro"_s},
-        {u"centro.rav"_s, {u"numero_autorizacao"_s, u"valor_centro"_s, u"data"_s, u"Nome"_s, u"centro"_s}, u"valor_centro"_s},
+        {u"mensal.rav"_s,
+         {u"numero_autorizacao"_s, u"valor_centro"_s, u"data"_s, u"Nome"_s, u"Sigla"_s},
+         u"valor_centro"_s},
+        {u"centro.rav"_s,
+         {u"numero_autorizacao"_s, u"valor_centro"_s, u"data"_s, u"Nome"_s, u"centro"_s},
+         u"valor_centro"_s},
         {u"unidade.rav"_s, {u"total"_s, u"Sigla"_s, u"Descricao_centro"_s, u"unidade"_s}, u"total"_s},
     };
     for (const auto &s : shipped) {
@@ -257,16 +261,26 @@ TEST(ReportLayoutFile, MalformedFilesNameThePathAndTheLineOrKeyAtFault)
         {"a file above 1 MB", tooLarge, 0, {u"1048577 bytes"_s, u"1 MB"_s}},
         {"lines ending in a lone CR", replaced(6, u"FORMATO=moeda"_s).replace(u'\n', u'\r'), 6, {u"FORMATO=moeda"_s}},
         {"lone CR, CR LF and LF mixed", mixedEnds(replaced(8, u"TIPO=media"_s)), 8, {u"TIPO=media"_s}},
-        {"a lone CR inside what looks like one line", replaced(4, u"CAMPO=valor\rLARGURA=abc"_s), 6,
+        {"a lone CR inside what looks like one line",
+         replaced(4, u"CAMPO=valor\rLARGURA=abc"_s),
+         6,
          {u"LARGURA"_s, u"mais de uma vez"_s}},
-        {"control characters in a value", replaced(6, u"FORMATO=mo"_s + bell + u"eda"_s + escape), 6,
+        {"control characters in a value",
+         replaced(6, u"FORMATO=mo"_s + bell + u"eda"_s + escape),
+         6,
          {u"FORMATO=mo\\x07eda\\x1b na seção [COLUNA1]"_s}},
         {"a NUL in a line", replaced(5, u"LARGURA"_s + nul + u"40"_s), 5, {u"LARGURA\\x0040"_s}},
         // 77 letters, then an escape that would pass the 80th character: the cut comes before it.
-        {"a long value", replaced(6, u"FORMATO="_s + QString(77, u'm') + bell + QString(300, u'm')), 6,
-         {u"FORMATO="_s + QString(77, u'm') + u"… na seção"_s}, {u"\\x0"_s, QString(78, u'm')}},
+        {"a long value",
+         replaced(6, u"FORMATO="_s + QString(77, u'm') + bell + QString(300, u'm')),
+         6,
+         {u"FORMATO="_s + QString(77, u'm') + u"… na seção"_s},
+         {u"\\x0"_s, QString(78, u'm')}},
         {"a long line without =", replaced(5, QString(500, u'L')), 5, {QString(79, u'L') + u'…'}, {QString(80, u'L')}},
-        {"a long unknown key", replaced(5, QString(200, u'K') + u"=1"_s), 5, {QString(79, u'K') + u'…'},
+        {"a long unknown key",
+         replaced(5, QString(200, u'K') + u"=1"_s),
+         5,
+         {QString(79, u'K') + u'…'},
          {QString(80, u'K')}},
     };
     LayoutFolder folder;
@@ -278,7 +292,8 @@ TEST(ReportLayoutFile, MalformedFilesNameThePathAndTheLineOrKeyAtFault)
             ADD_FAILURE() << "loaded";
         } catch (const AppError &e) {
             const QString message = e.message();
-            EXPECT_TRUE(message.startsWith(u"Layout de relatório %1"_s.arg(QDir::toNativeSeparators(path)))) << e.what();
+            EXPECT_TRUE(message.startsWith(u"Layout de relatório %1"_s.arg(QDir::toNativeSeparators(path))))
+                << e.what();
             if (c.line > 0)
                 EXPECT_TRUE(message.contains(u", linha %1: "_s.arg(c.line))) << e.what();
             else

@@ -1,5 +1,5 @@
-#include "platform/formatos.h"
 #include "platform/errors.h"
+#include "platform/formatos.h"
 #include "platform/report/report_layout.h"
 #include "platform/report/report_preview.h"
 #include "platform/report/report_status_window.h"
@@ -57,7 +57,7 @@ private:
     QTimer m_timer;
 };
 
-} // namespace
+}  // namespace
 
 TEST(ReportPreview, OpensMaximisedAtFullSizeAndShowsEachPageItProduces)
 {
@@ -95,8 +95,7 @@ TEST(ReportPreview, OpensMaximisedAtFullSizeAndShowsEachPageItProduces)
     printer.setOutputFileName(folder.path() + u"/impresso.pdf"_s);
     layout.applyTo(printer);
     preview.print(printer);
-    EXPECT_EQ(shownTexts(status),
-              QStringList({u"Printing page 1"_s, u"Printing page 2"_s, u"Printing page 3"_s}));
+    EXPECT_EQ(shownTexts(status), QStringList({u"Printing page 1"_s, u"Printing page 2"_s, u"Printing page 3"_s}));
     EXPECT_EQ(pdfPageCount(printer.outputFileName()), 3);
 
     // A file that cannot be written is named in the error.

@@ -1,6 +1,6 @@
-#include "platform/formatos.h"
 #include "platform/db/read_only_query.h"
 #include "platform/errors.h"
+#include "platform/formatos.h"
 #include "platform/report/report_layout.h"
 #include "platform/report/report_renderer.h"
 #include "platform/report/report_rows.h"
@@ -32,7 +32,7 @@ protected:
     }
 };
 
-} // namespace
+}  // namespace
 
 TEST(PaginateReport, FillsPagesInOrderAndPutsTheTotalsAfterTheLastRow)
 {
@@ -43,14 +43,24 @@ TEST(PaginateReport, FillsPagesInOrderAndPutsTheTotalsAfterTheLastRow)
         double totals;
         std::vector<ReportPage> pages;
     } cases[] = {
-        {"120 rows of 10 in pages of 500", std::vector<double>(120, 10), 500, 25,
+        {"120 rows of 10 in pages of 500",
+         std::vector<double>(120, 10),
+         500,
+         25,
          {{0, 50, false}, {50, 100, false}, {100, 120, true}}},
-        {"rows fill the last page exactly: totals on a page of their own", std::vector<double>(100, 10), 500, 25,
+        {"rows fill the last page exactly: totals on a page of their own",
+         std::vector<double>(100, 10),
+         500,
+         25,
          {{0, 50, false}, {50, 100, false}, {100, 100, true}}},
         {"totals just fit", std::vector<double>(45, 10), 500, 50, {{0, 45, true}}},
         {"no totals never add a page", std::vector<double>(50, 10), 500, 0, {{0, 50, true}}},
         {"no rows: one page with the headings and the totals", {}, 500, 25, {{0, 0, true}}},
-        {"a row taller than a page still gets one", {10, 900, 10}, 500, 25, {{0, 1, false}, {1, 2, false}, {2, 3, true}}},
+        {"a row taller than a page still gets one",
+         {10, 900, 10},
+         500,
+         25,
+         {{0, 1, false}, {1, 2, false}, {2, 3, true}}},
         {"rows of different heights", {200, 200, 150, 100}, 500, 25, {{0, 2, false}, {2, 4, true}}},
     };
     for (const auto &c : cases) {
@@ -185,9 +195,10 @@ TEST(QueryReportRows, FeedTheRendererFromAnOpenQuery)
 {
     TestDatabase db;
     ReadOnlyQuery query(db.connection());
-    query.open(u"SELECT CONCAT('A-', LPAD(seq, 4, '0')) AS numero_autorizacao, "
-               u"CAST(seq * 1.25 AS DECIMAL(12,2)) AS valor_centro, DATE('2024-03-01') + INTERVAL (seq % 28) DAY AS data, "
-               u"CONCAT('Pessoa ', seq) AS Nome, 'CP1' AS Sigla FROM seq_1_to_120"_s);
+    query.open(
+        u"SELECT CONCAT('A-', LPAD(seq, 4, '0')) AS numero_autorizacao, "
+        u"CAST(seq * 1.25 AS DECIMAL(12,2)) AS valor_centro, DATE('2024-03-01') + INTERVAL (seq % 28) DAY AS data, "
+        u"CONCAT('Pessoa ', seq) AS Nome, 'CP1' AS Sigla FROM seq_1_to_120"_s);
     query.moveTo(7);
     const QueryReportRows rows(query);
     EXPECT_EQ(rows.rowCount(), 120);

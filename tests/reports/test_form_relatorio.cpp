@@ -1,7 +1,7 @@
-#include "platform/datas.h"
 #include "database_test.h"
 #include "main/form_principal.h"
 #include "main_window_driver.h"
+#include "platform/datas.h"
 #include "platform/widgets/icon_button.h"
 #include "reports/form_relatorio.h"
 #include "scripted_dialogs.h"
@@ -130,7 +130,7 @@ protected:
     WorkingDirectory layouts{QStringLiteral(SERVICO_SOURCE_DIR "/layouts")};
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(JanelaRelatorio, OpensOnTheCurrentMonthAndOffersTheOptionsOnlyWithComOpcoes)
 {
@@ -210,7 +210,8 @@ TEST_F(JanelaRelatorio, TotalGivesTheMonthlyReportWithHeadingsOnEveryPageAndEver
 
     // 1.25 × (1 + 2 + ... + 150)
     const QString &last = pages.last();
-    EXPECT_TRUE(last.contains(QRegularExpression(u"Total do mês:\\s+"_s + dinheiroImpresso(dm.formatos().dinheiro(14156.25)))))
+    EXPECT_TRUE(
+        last.contains(QRegularExpression(u"Total do mês:\\s+"_s + dinheiroImpresso(dm.formatos().dinheiro(14156.25)))))
         << last.toStdString();
     EXPECT_TRUE(last.contains(QRegularExpression(u"Autorizações no mês:\\s+150\\b"_s))) << last.toStdString();
 }
@@ -238,8 +239,8 @@ TEST_F(JanelaRelatorio, CentreAndUnitReportsShowTheirChoiceAndItsSums)
     EXPECT_TRUE(centro.contains(u"LGE - Laboratório de Geotecnia"_s));
     EXPECT_TRUE(centro.contains(u"R-0001"_s));
     EXPECT_FALSE(centro.contains(u"R-0004"_s)) << "LMC's";
-    EXPECT_TRUE(centro.contains(QRegularExpression(u"Total do centro no mês:\\s+"_s
-                                                   + dinheiroImpresso(dinheiro(centavos[u"LGE"_s])))))
+    EXPECT_TRUE(centro.contains(
+        QRegularExpression(u"Total do centro no mês:\\s+"_s + dinheiroImpresso(dinheiro(centavos[u"LGE"_s])))))
         << centro.toStdString();
 
     const QString pdfUnidade = dir.filePath(u"unidade.pdf"_s);
@@ -269,9 +270,9 @@ TEST_F(JanelaRelatorio, CentreAndUnitReportsShowTheirChoiceAndItsSums)
     }
     EXPECT_FALSE(unidade.contains(u"CIT"_s));
     EXPECT_TRUE(unidade.contains(QRegularExpression(u"Centros com movimento:\\s+3\\b"_s)));
-    EXPECT_TRUE(unidade.contains(QRegularExpression(
-        u"Total da unidade no mês:\\s+"_s
-        + dinheiroImpresso(dinheiro(centavos[u"LGE"_s] + centavos[u"LMC"_s] + centavos[u"NTI"_s])))))
+    EXPECT_TRUE(unidade.contains(
+        QRegularExpression(u"Total da unidade no mês:\\s+"_s
+                           + dinheiroImpresso(dinheiro(centavos[u"LGE"_s] + centavos[u"LMC"_s] + centavos[u"NTI"_s])))))
         << unidade.toStdString();
 }
 
@@ -282,9 +283,8 @@ TEST_F(JanelaRelatorio, AMissingLayoutIsNamedWithItsFullPathAndTheDialogStaysOpe
     const QString pdf = dir.filePath(u"mensal.pdf"_s);
     const auto form = abre(pdf);
     QTest::mouseClick(Child<IconButton>(*form, "PngBitBtnGerar"), Qt::LeftButton);
-    EXPECT_EQ(dialogs.texts(),
-              QStringList{u"O layout de relatório %1 não foi encontrado."_s.arg(
-                  QDir::toNativeSeparators(QDir::current().absoluteFilePath(u"mensal.rav"_s)))});
+    EXPECT_EQ(dialogs.texts(), QStringList{u"O layout de relatório %1 não foi encontrado."_s.arg(
+                                   QDir::toNativeSeparators(QDir::current().absoluteFilePath(u"mensal.rav"_s)))});
     EXPECT_TRUE(form->isVisible());
     EXPECT_EQ(dm.ZMySQLQueryRelatorio().rowCount(), pedidosDoMes) << "the report query keeps its rows";
     EXPECT_FALSE(QFile::exists(pdf));

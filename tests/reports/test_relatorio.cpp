@@ -1,5 +1,5 @@
-#include "platform/datas.h"
 #include "database_test.h"
+#include "platform/datas.h"
 #include "platform/db/read_only_query.h"
 #include "platform/errors.h"
 #include "platform/report/report_engine.h"
@@ -110,7 +110,7 @@ QStringList ordenada(QStringList lista)
     return lista;
 }
 
-} // namespace
+}  // namespace
 
 TEST(NumeroMes, OnlyTheExactNamesOfTheMonthsGiveTheirNumbers)
 {
@@ -161,8 +161,7 @@ TEST_F(Relatorios, TheRadioButtonsFillTheOptionsWithCentresOrUnits)
     relatorio.RadioButtonUnidadeClick();
     EXPECT_TRUE(relatorio.estado().unidade);
     EXPECT_FALSE(relatorio.estado().centro);
-    EXPECT_EQ(relatorio.estado().opcoes.itens,
-              QStringList({u"ENG"_s, u"FUN"_s, u"REI"_s, u"U\"Q'"_s, u"X10"_s}));
+    EXPECT_EQ(relatorio.estado().opcoes.itens, QStringList({u"ENG"_s, u"FUN"_s, u"REI"_s, u"U\"Q'"_s, u"X10"_s}));
     EXPECT_TRUE(relatorio.estado().opcoes.itens.contains(relatorio.estado().opcoes.texto));
     EXPECT_TRUE(dialogs.shown().isEmpty()) << dialogs.texts().join(u'\n').toStdString();
 }
@@ -183,50 +182,174 @@ TEST_F(Relatorios, EachReportRunsItsStatementAndHandsItsRowsToItsLayout)
         QStringList linhas;  // numero_autorizacao (any order) or, for a unit, "Sigla=total" in order
         QString sql;         // the exact statement, where the case pins it
     } casos[] = {
-        {"monthly, March", {2026, 3, 15}, u"Março"_s, u"Total"_s, {}, {}, mensal, tituloMensal,
+        {"monthly, March",
+         {2026, 3, 15},
+         u"Março"_s,
+         u"Total"_s,
+         {},
+         {},
+         mensal,
+         tituloMensal,
          {u"0301/2026"_s, u"0302/2026"_s, u"0303/2026"_s, u"0304/2026"_s, u"0305/2026"_s, u"0306/2026"_s,
           u"0308/2026"_s, u"0309/2026"_s},
          u"SELECT A.numero_autorizacao, A.valor_centro, DATE(A.Data) AS data, A.Nome, A.Sigla FROM "
          u"zelmor.VW_AUTORIZACAO A WHERE MONTH(A.Data) = 3 AND YEAR(A.Data) = \"2026\" AND A.baixa = \"S\";"_s},
-        {"monthly, February (last second)", {2026, 3, 15}, u"Fevereiro"_s, u"Total"_s, {}, {}, mensal, tituloMensal,
-         {u"0310/2026"_s}, {}},
-        {"monthly, April (first second)", {2026, 3, 15}, u"Abril"_s, u"Total"_s, {}, {}, mensal, tituloMensal,
-         {u"0313/2026"_s}, {}},
-        {"monthly, a later month of the year", {2026, 3, 15}, u"Dezembro"_s, u"Total"_s, {}, {}, mensal, tituloMensal,
-         {u"0312/2026"_s}, {}},
-        {"in January, December is December of the current year", {2027, 1, 10}, u"Dezembro"_s, u"Total"_s, {}, {},
-         {}, {}, {}, {}},
+        {"monthly, February (last second)",
+         {2026, 3, 15},
+         u"Fevereiro"_s,
+         u"Total"_s,
+         {},
+         {},
+         mensal,
+         tituloMensal,
+         {u"0310/2026"_s},
+         {}},
+        {"monthly, April (first second)",
+         {2026, 3, 15},
+         u"Abril"_s,
+         u"Total"_s,
+         {},
+         {},
+         mensal,
+         tituloMensal,
+         {u"0313/2026"_s},
+         {}},
+        {"monthly, a later month of the year",
+         {2026, 3, 15},
+         u"Dezembro"_s,
+         u"Total"_s,
+         {},
+         {},
+         mensal,
+         tituloMensal,
+         {u"0312/2026"_s},
+         {}},
+        {"in January, December is December of the current year",
+         {2027, 1, 10},
+         u"Dezembro"_s,
+         u"Total"_s,
+         {},
+         {},
+         {},
+         {},
+         {},
+         {}},
         {"monthly, a month without settled requests", {2026, 3, 15}, u"Janeiro"_s, u"Total"_s, {}, {}, {}, {}, {}, {}},
-        {"centre, March", {2026, 3, 15}, u"Março"_s, u"Com Opções"_s, u"centro"_s, u"LMC"_s, centro, tituloCentro,
+        {"centre, March",
+         {2026, 3, 15},
+         u"Março"_s,
+         u"Com Opções"_s,
+         u"centro"_s,
+         u"LMC"_s,
+         centro,
+         tituloCentro,
          {u"0301/2026"_s, u"0302/2026"_s},
          u"SELECT A.numero_autorizacao, A.valor_centro, Date(A.Data) as data, A.Nome, CONCAT(A.Sigla, \" - \", "
          u"A.Descricao_centro) AS centro FROM VW_AUTORIZACAO A WHERE MONTH(A.Data) = 3 AND YEAR(A.Data) = \"2026\" "
          u"AND A.baixa = \"S\" AND A.Sigla = \"LMC\";"_s},
-        {"centre, February", {2026, 3, 15}, u"Fevereiro"_s, u"Com Opções"_s, u"centro"_s, u"LMC"_s, centro,
-         tituloCentro, {u"0310/2026"_s}, {}},
-        {"centre with quotes and a backslash", {2026, 3, 15}, u"Março"_s, u"Com Opções"_s, u"centro"_s,
-         u"LAB \"A\" 'B'\\"_s, centro, tituloCentro, {u"0308/2026"_s}, {}},
-        {"centre without requests in the month", {2026, 3, 15}, u"Março"_s, u"Com Opções"_s, u"centro"_s, u"DEC"_s,
-         {}, {}, {}, {}},
-        {"unit, March: its sub-centres at any depth, not itself, not 010", {2026, 3, 15}, u"Março"_s,
-         u"Com Opções"_s, u"unidade"_s, u"ENG"_s, unidade, tituloUnidade,
+        {"centre, February",
+         {2026, 3, 15},
+         u"Fevereiro"_s,
+         u"Com Opções"_s,
+         u"centro"_s,
+         u"LMC"_s,
+         centro,
+         tituloCentro,
+         {u"0310/2026"_s},
+         {}},
+        {"centre with quotes and a backslash",
+         {2026, 3, 15},
+         u"Março"_s,
+         u"Com Opções"_s,
+         u"centro"_s,
+         u"LAB \"A\" 'B'\\"_s,
+         centro,
+         tituloCentro,
+         {u"0308/2026"_s},
+         {}},
+        {"centre without requests in the month",
+         {2026, 3, 15},
+         u"Março"_s,
+         u"Com Opções"_s,
+         u"centro"_s,
+         u"DEC"_s,
+         {},
+         {},
+         {},
+         {}},
+        {"unit, March: its sub-centres at any depth, not itself, not 010",
+         {2026, 3, 15},
+         u"Março"_s,
+         u"Com Opções"_s,
+         u"unidade"_s,
+         u"ENG"_s,
+         unidade,
+         tituloUnidade,
          {u"LGE=200.00"_s, u"LMC=150.50"_s, u"NTI=10.00"_s},
          u"SELECT SUM(A.valor_centro) AS total, D.Sigla, D.Descricao_centro, (SELECT CONCAT(D.Sigla, \" - \", "
          u"D.Descricao_centro) AS unidade FROM zelmor.adm_centro_despesa D WHERE D.posicao = \"01\") AS unidade "
          u"FROM zelmor.ps_autoriza A INNER JOIN zelmor.adm_centro_despesa D ON A.ID_centrodespesa = D.id WHERE "
          u"MONTH(A.Data) = 3 AND YEAR(A.Data)  = \"2026\" AND A.baixa = \"S\" AND D.posicao LIKE \"01.%\"GROUP BY "
          u"D.Sigla ORDER BY D.Sigla;"_s},
-        {"unit typed as one of its sub-centres", {2026, 3, 15}, u"Março"_s, u"Com Opções"_s, u"unidade"_s, u"LMC"_s,
-         unidade, tituloUnidade, {u"LGE=200.00"_s, u"LMC=150.50"_s, u"NTI=10.00"_s}, {}},
-        {"unit whose code starts like another's", {2026, 3, 15}, u"Março"_s, u"Com Opções"_s, u"unidade"_s,
-         u"X10"_s, unidade, tituloUnidade, {u"L10=44.00"_s}, {}},
-        {"unit, December", {2026, 3, 15}, u"Dezembro"_s, u"Com Opções"_s, u"unidade"_s, u"REI"_s, unidade,
-         tituloUnidade, {u"CIT=12.00"_s}, {}},
-        {"unit with quotes in its name and its centre's", {2026, 3, 15}, u"Março"_s, u"Com Opções"_s, u"unidade"_s,
-         u"U\"Q'"_s, unidade, tituloUnidade, {u"LAB \"A\" 'B'\\=33.00"_s}, {}},
-        {"unit without sub-centres", {2026, 3, 15}, u"Março"_s, u"Com Opções"_s, u"unidade"_s, u"FUN"_s, {}, {}, {},
+        {"unit typed as one of its sub-centres",
+         {2026, 3, 15},
+         u"Março"_s,
+         u"Com Opções"_s,
+         u"unidade"_s,
+         u"LMC"_s,
+         unidade,
+         tituloUnidade,
+         {u"LGE=200.00"_s, u"LMC=150.50"_s, u"NTI=10.00"_s},
          {}},
-        {"unit that does not exist", {2026, 3, 15}, u"Março"_s, u"Com Opções"_s, u"unidade"_s, u"NADA"_s, {}, {}, {},
+        {"unit whose code starts like another's",
+         {2026, 3, 15},
+         u"Março"_s,
+         u"Com Opções"_s,
+         u"unidade"_s,
+         u"X10"_s,
+         unidade,
+         tituloUnidade,
+         {u"L10=44.00"_s},
+         {}},
+        {"unit, December",
+         {2026, 3, 15},
+         u"Dezembro"_s,
+         u"Com Opções"_s,
+         u"unidade"_s,
+         u"REI"_s,
+         unidade,
+         tituloUnidade,
+         {u"CIT=12.00"_s},
+         {}},
+        {"unit with quotes in its name and its centre's",
+         {2026, 3, 15},
+         u"Março"_s,
+         u"Com Opções"_s,
+         u"unidade"_s,
+         u"U\"Q'"_s,
+         unidade,
+         tituloUnidade,
+         {u"LAB \"A\" 'B'\\=33.00"_s},
+         {}},
+        {"unit without sub-centres",
+         {2026, 3, 15},
+         u"Março"_s,
+         u"Com Opções"_s,
+         u"unidade"_s,
+         u"FUN"_s,
+         {},
+         {},
+         {},
+         {}},
+        {"unit that does not exist",
+         {2026, 3, 15},
+         u"Março"_s,
+         u"Com Opções"_s,
+         u"unidade"_s,
+         u"NADA"_s,
+         {},
+         {},
+         {},
          {}},
     };
     for (const Caso &c : casos) {
@@ -301,7 +424,7 @@ TEST_F(Relatorios, AMonthTypedInLowerCaseIsRefusedByTheServerAndShownOnce)
     relatorio.PngBitBtnGerarClick();
     EXPECT_TRUE(enviado().contains(u"WHERE MONTH(A.Data) =  AND YEAR(A.Data)"_s)) << enviado().toStdString();
     ASSERT_EQ(dialogs.shown().size(), 1) << "the refusal, and not also \"no records\": "
-                                          << dialogs.texts().join(u'\n').toStdString();
+                                         << dialogs.texts().join(u'\n').toStdString();
     EXPECT_EQ(dialogs.shown().at(0).kind, Kind::Plain);
     EXPECT_TRUE(dialogs.shown().at(0).text.contains(u"SQL syntax"_s)) << dialogs.shown().at(0).text.toStdString();
     EXPECT_FALSE(motor.chamadas.contains(u"executa"_s));
@@ -359,7 +482,7 @@ TEST_F(Relatorios, TheUnitReportSumsEachSubCentreOfTheMonth)
         QString sigla;
         bool sob;  // under ENG (not ENG itself)
     };
-    const Centro centros[] = {{1, u"ENG"_s, false}, {2, u"DEC"_s, true}, {3, u"LMC"_s, true}, {4, u"LGE"_s, true},
+    const Centro centros[] = {{1, u"ENG"_s, false}, {2, u"DEC"_s, true},  {3, u"LMC"_s, true},  {4, u"LGE"_s, true},
                               {5, u"NTI"_s, true},  {7, u"CIT"_s, false}, {10, u"L10"_s, false}};
     QRandomGenerator aleatorio(20260315);
     std::map<QString, qint64> esperado;  // cents

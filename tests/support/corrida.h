@@ -11,5 +11,4 @@ struct Estacao;
 // on the database port `portaA` and prepared there by `preparaA`, acts (`ageA`) in the moment B's
 // COMMIT is held back by the proxy for `atrasoMs`. Returns what A was told.
 QStringList Corrida(MySqlProxy &proxy, int portaA, const std::function<void(Estacao &)> &preparaA,
-                    const std::function<void(Estacao &)> &ageA, const std::function<void()> &ageB,
-                    int atrasoMs = 2000);
+                    const std::function<void(Estacao &)> &ageA, const std::function<void()> &ageB, int atrasoMs = 2000);

@@ -21,16 +21,19 @@ struct Session {
 QByteArray greeting(LoopbackPeer::Protocol protocol)
 {
     switch (protocol) {
-    case LoopbackPeer::Protocol::Pop3: return "+OK loopback POP3 ready";
-    case LoopbackPeer::Protocol::Ftp: return "220 loopback FTP ready";
-    case LoopbackPeer::Protocol::Smtp: return "220 localhost loopback ESMTP ready";
+    case LoopbackPeer::Protocol::Pop3:
+        return "+OK loopback POP3 ready";
+    case LoopbackPeer::Protocol::Ftp:
+        return "220 loopback FTP ready";
+    case LoopbackPeer::Protocol::Smtp:
+        return "220 localhost loopback ESMTP ready";
     }
     return {};
 }
 
 // The reply to one command; `closes` is set when the peer hangs up after sending it.
-QByteArray reply(LoopbackPeer::Protocol protocol, const QByteArray &verb, const QByteArray &line,
-                 Session &session, bool &closes)
+QByteArray reply(LoopbackPeer::Protocol protocol, const QByteArray &verb, const QByteArray &line, Session &session,
+                 bool &closes)
 {
     closes = verb == "QUIT";
     switch (protocol) {
@@ -78,14 +81,11 @@ QByteArray reply(LoopbackPeer::Protocol protocol, const QByteArray &verb, const 
     return {};
 }
 
-} // namespace
+}  // namespace
 
 class LoopbackPeer::Thread : public LoopbackServer {
 public:
-    Thread(Protocol protocol, QByteArray stallAt)
-        : m_protocol(protocol), m_stallAt(std::move(stallAt))
-    {
-    }
+    Thread(Protocol protocol, QByteArray stallAt) : m_protocol(protocol), m_stallAt(std::move(stallAt)) {}
 
     QList<QByteArray> commands;
 

@@ -12,7 +12,8 @@ QtMessageHandler previousHandler = nullptr;
 // The tester in Warning mode reports each broken rule as a warning of its own category.
 void failOnModelWarning(QtMsgType type, const QMessageLogContext &context, const QString &message)
 {
-    if (type != QtDebugMsg && type != QtInfoMsg && context.category && std::strcmp(context.category, "qt.modeltest") == 0) {
+    if (type != QtDebugMsg && type != QtInfoMsg && context.category
+        && std::strcmp(context.category, "qt.modeltest") == 0) {
         ADD_FAILURE() << "item model: " << message.toStdString();
         return;
     }
@@ -29,7 +30,7 @@ QtMessageHandler install()
     return previous;
 }
 
-} // namespace
+}  // namespace
 
 // The handler goes in first: the tester checks the model as soon as it is made.
 ModelChecker::ModelChecker(QAbstractItemModel *model)

@@ -103,7 +103,8 @@ private:
             // The first packet answers the server's greeting: the log-in (or the request for
             // TLS that precedes it). Its first two bytes hold the low capability flags.
             m_loggedIn = true;
-            const unsigned capabilities = payload.size() < 2 ? 0 : unsigned(uchar(payload[0])) | unsigned(uchar(payload[1])) << 8;
+            const unsigned capabilities =
+                payload.size() < 2 ? 0 : unsigned(uchar(payload[0])) | unsigned(uchar(payload[1])) << 8;
             if (capabilities & (clientSsl | clientCompress))
                 m_mode = Mode::Opaque;
         } else if (sequence == 0 && payload.startsWith(comQuery)) {
@@ -195,14 +196,11 @@ private:
     Mode m_mode = Mode::Framed;
 };
 
-} // namespace
+}  // namespace
 
 class MySqlProxy::Thread : public LoopbackServer {
 public:
-    Thread(QString targetHost, quint16 targetPort)
-        : m_targetHost(std::move(targetHost)), m_targetPort(targetPort)
-    {
-    }
+    Thread(QString targetHost, quint16 targetPort) : m_targetHost(std::move(targetHost)), m_targetPort(targetPort) {}
 
     QList<QByteArray> statements;
     QByteArray trigger;  // lower case
@@ -214,7 +212,8 @@ public:
 protected:
     void serve(QTcpSocket *socket, QObject &owner) override
     {
-        new Link(socket, m_targetHost, m_targetPort, [this](const QByteArray &text) { return seen(text); }, &owner);
+        new Link(
+            socket, m_targetHost, m_targetPort, [this](const QByteArray &text) { return seen(text); }, &owner);
     }
 
 private:

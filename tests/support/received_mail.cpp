@@ -41,7 +41,7 @@ QByteArray readAll(const QString &path)
     return file.readAll();
 }
 
-} // namespace
+}  // namespace
 
 ReceivedMail ReadReceivedMail(const QString &mailDir, const QString &envelopeName)
 {

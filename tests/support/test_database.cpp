@@ -18,7 +18,7 @@ QString env(const char *name)
     return qEnvironmentVariable(name);
 }
 
-} // namespace
+}  // namespace
 
 bool TestDatabase::available(QString *why)
 {
@@ -106,11 +106,10 @@ QList<QVariantList> TestDatabase::rows(const QString &statement)
 void TestDatabase::clearData()
 {
     // Child tables first; the list follows the tables the client touches.
-    exec(QStringLiteral(
-        "SET FOREIGN_KEY_CHECKS = 0;"
-        "DELETE FROM zelmor.ps_log; DELETE FROM zelmor.ps_log_erro; DELETE FROM zelmor.adm_movimento;"
-        "DELETE FROM zelmor.ps_autoriza; DELETE FROM zelmor.sys_configura;"
-        "SET FOREIGN_KEY_CHECKS = 1;"));
+    exec(QStringLiteral("SET FOREIGN_KEY_CHECKS = 0;"
+                        "DELETE FROM zelmor.ps_log; DELETE FROM zelmor.ps_log_erro; DELETE FROM zelmor.adm_movimento;"
+                        "DELETE FROM zelmor.ps_autoriza; DELETE FROM zelmor.sys_configura;"
+                        "SET FOREIGN_KEY_CHECKS = 1;"));
 }
 
 void TestDatabase::writeServicosIni(const QString &folder, const QString &extra, int databasePort)

@@ -84,13 +84,12 @@ protected:
     void SetUp() override
     {
         ASSERT_NO_FATAL_FAILURE(DataModuleTest::SetUp());
-        writeFile(naPasta(u"atualizador"_s),
-                  "#!/bin/sh\n"
-                  "d=$(dirname \"$0\")\n"
-                  "cp \"$d/upgrade.ini\" \"$d/recebido.ini\"\n"
-                  "pwd > \"$d/iniciado.tmp\" && mv \"$d/iniciado.tmp\" \"$d/iniciado\"\n");
-        QFile(naPasta(u"atualizador"_s)).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner
-                                                        | QFileDevice::ExeOwner);
+        writeFile(naPasta(u"atualizador"_s), "#!/bin/sh\n"
+                                             "d=$(dirname \"$0\")\n"
+                                             "cp \"$d/upgrade.ini\" \"$d/recebido.ini\"\n"
+                                             "pwd > \"$d/iniciado.tmp\" && mv \"$d/iniciado.tmp\" \"$d/iniciado\"\n");
+        QFile(naPasta(u"atualizador"_s))
+            .setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     }
 
     void configura(const QString &extra = {})
@@ -102,8 +101,8 @@ protected:
     void publica(const QString &versao, const QString &arquivos = u"servico.exe"_s,
                  const QString &sistema = u"DEVIDERADURAZA"_s)
     {
-        db.exec(u"INSERT INTO polo.upgrade (sistema, Versao, HostName, arquivos, caminho) VALUES ("_s
-                + Aspas(sistema) + u", "_s + Aspas(versao) + u", 'ftp://atualiza.unidade.br/servico/', "_s
+        db.exec(u"INSERT INTO polo.upgrade (sistema, Versao, HostName, arquivos, caminho) VALUES ("_s + Aspas(sistema)
+                + u", "_s + Aspas(versao) + u", 'ftp://atualiza.unidade.br/servico/', "_s
                 + (arquivos.isNull() ? u"NULL"_s : Aspas(arquivos)) + u", 'C:\\\\Sistemas\\\\Servico')"_s);
     }
 
@@ -113,7 +112,7 @@ protected:
     Atualizacao atualizacao{dm, dialogs};
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(Atualiza, AnyDifferenceFromTheRunningVersionIsOfferedAndDecliningChangesNothing)
 {
@@ -166,11 +165,9 @@ TEST_F(Atualiza, TheHandOverFileListsEveryEntryOfTheFileListInOrder)
 
         atualizacao.GravaUpgrade(upgradeIni(), dm.Servidor(), u"polo"_s, u"DEVIDERADURAZA"_s, exe);
 
-        const QStringList expected = QStringList{u"[SERVIDOR]"_s, u"URL=ftp://atualiza.unidade.br/servico/"_s,
-                                                 u"[ARQUIVOS]"_s}
-                                     + c.chaves
-                                     + QStringList{u"[LOCAL]"_s, u"CAMINHO=C:\\Sistemas\\Servico"_s,
-                                                   u"[APLICACAO]"_s, u"EXE="_s + exe};
+        const QStringList expected =
+            QStringList{u"[SERVIDOR]"_s, u"URL=ftp://atualiza.unidade.br/servico/"_s, u"[ARQUIVOS]"_s} + c.chaves
+            + QStringList{u"[LOCAL]"_s, u"CAMINHO=C:\\Sistemas\\Servico"_s, u"[APLICACAO]"_s, u"EXE="_s + exe};
         EXPECT_EQ(iniLines(upgradeIni()), expected) << "arquivos: " << c.arquivos.toStdString();
         EXPECT_FALSE(QFileInfo::exists(upgradeIni() + u".novo"_s));
     }
@@ -291,8 +288,8 @@ TEST_F(Atualiza, AnUpdaterThatCannotBeStartedIsNamedAndTheClientStaysOpen)
         EXPECT_FALSE(atualizacao.Verifica());
         const QString esperado = extra.isEmpty() ? u"EXE"_s : u"nao-existe.exe"_s;
         ASSERT_EQ(dialogs.texts().size(), 2);
-        EXPECT_EQ(dialogs.texts().at(1), u"Não foi possível iniciar o atualizador %1."_s.arg(
-                                             QDir::toNativeSeparators(naPasta(esperado))));
+        EXPECT_EQ(dialogs.texts().at(1),
+                  u"Não foi possível iniciar o atualizador %1."_s.arg(QDir::toNativeSeparators(naPasta(esperado))));
         EXPECT_TRUE(QFileInfo::exists(upgradeIni()));
     }
 }
@@ -389,7 +386,7 @@ void nomeiaAtualizador(const QString &pasta, const QString &exe)
     writeFile(ini, texto.toUtf8());
 }
 
-} // namespace
+}  // namespace
 
 TEST_F(Atualiza, AValueWithALineBreakOrNulIsRefusedAndNothingIsWritten)
 {
@@ -408,7 +405,7 @@ TEST_F(Atualiza, AValueWithALineBreakOrNulIsRefusedAndNothingIsWritten)
     for (const auto &c : campos) {
         for (const QString &quebra : quebras) {
             const std::string nome = std::string(c.coluna ? c.coluna : "exe") + " with U+"
-                + QString::number(quebra.at(0).unicode(), 16).toStdString();
+                                     + QString::number(quebra.at(0).unicode(), 16).toStdString();
             // Each would add a key of its own to the hand-over file.
             const QString hostil = u"servico.exe"_s + quebra + u"ARQUIVO7 = /etc/passwd"_s;
             db.exec(u"DELETE FROM polo.upgrade"_s);
@@ -419,9 +416,10 @@ TEST_F(Atualiza, AValueWithALineBreakOrNulIsRefusedAndNothingIsWritten)
                 arquivos = hostil;
             else if (c.coluna)
                 caminho = hostil;
-            db.exec(u"INSERT INTO polo.upgrade (sistema, Versao, HostName, arquivos, caminho) VALUES ('DEVIDERADURAZA', "
-                    "'2.23', "_s
-                    + Aspas(host) + u", "_s + Aspas(arquivos) + u", "_s + Aspas(caminho) + u')');
+            db.exec(
+                u"INSERT INTO polo.upgrade (sistema, Versao, HostName, arquivos, caminho) VALUES ('DEVIDERADURAZA', "
+                "'2.23', "_s
+                + Aspas(host) + u", "_s + Aspas(arquivos) + u", "_s + Aspas(caminho) + u')');
             writeFile(upgradeIni(), anterior);
             dialogs.clear();
 
@@ -493,7 +491,7 @@ TEST_F(Atualiza, AnUpdaterOutsideTheProgramsFolderIsNotStartedAndNothingIsHanded
     QTemporaryDir fora;
     const QString externo = fora.filePath(u"atualizador"_s);
     escreveAtualizador(externo);
-    ASSERT_TRUE(QFile::link(externo, naPasta(u"atalho"_s)));                      // leads out
+    ASSERT_TRUE(QFile::link(externo, naPasta(u"atalho"_s)));                     // leads out
     ASSERT_TRUE(QFile::link(naPasta(u"atualizador"_s), naPasta(u"interno"_s)));  // stays in
     ASSERT_TRUE(QDir(dir.path()).mkpath(u"sub"_s));
     const QString pasta = QFileInfo(dir.path()).canonicalFilePath();
@@ -530,8 +528,8 @@ TEST_F(Atualiza, AnUpdaterOutsideTheProgramsFolderIsNotStartedAndNothingIsHanded
             EXPECT_TRUE(waitForFile(naPasta(u"iniciado"_s))) << nome;
             continue;
         }
-        const QString esperado = u"O atualizador %1 não foi iniciado: ele leva a %2, fora da pasta do programa %3."_s.arg(
-            QDir(dir.path()).absoluteFilePath(c.exe), realExterno, pasta);
+        const QString esperado = u"O atualizador %1 não foi iniciado: ele leva a %2, fora da pasta do programa %3."_s
+                                     .arg(QDir(dir.path()).absoluteFilePath(c.exe), realExterno, pasta);
         EXPECT_EQ(dialogs.texts(), (QStringList{oferta, esperado})) << nome;
         EXPECT_EQ(readFile(upgradeIni()).toStdString(), anterior.toStdString()) << nome << ": nothing handed over";
         EXPECT_FALSE(QFileInfo::exists(upgradeIni() + u".novo"_s)) << nome;

@@ -27,7 +27,7 @@ public:
     QVariant data(const QModelIndex &, int) const override { return {}; }
 };
 
-} // namespace
+}  // namespace
 
 TEST(ModelChecker, FailsTheTestOnAModelThatBreaksTheRules)
 {
@@ -102,8 +102,12 @@ TEST(ValuesGridRules, HoldWhenItsLinesAreReplaced)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
     const QList<QList<std::pair<QString, QString>>> linhas = {
         {{u"Custo Interno"_s, u"90.00"_s}, {u"Valor Total"_s, u"90.00"_s}},
-        {{u"Custo Interno"_s, u"1.00"_s}, {u"DEP (10%)"_s, u"2.00"_s}, {u"FUN (5%)"_s, u"3.00"_s},
-         {u"OFI (2.5%)"_s, u"4.00"_s}, {u"UNI (1%)"_s, u"5.00"_s}, {u"Valor Total"_s, u"15.00"_s}},
+        {{u"Custo Interno"_s, u"1.00"_s},
+         {u"DEP (10%)"_s, u"2.00"_s},
+         {u"FUN (5%)"_s, u"3.00"_s},
+         {u"OFI (2.5%)"_s, u"4.00"_s},
+         {u"UNI (1%)"_s, u"5.00"_s},
+         {u"Valor Total"_s, u"15.00"_s}},
         {},
         {{u"Valor Total"_s, u"0.00"_s}},
     };

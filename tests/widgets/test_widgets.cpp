@@ -10,21 +10,21 @@
 #include "scripted_dialogs.h"
 #include "test_database.h"
 
+#include "platform/widgets/elided_label.h"
 #include <QApplication>
 #include <QDialog>
 #include <QFrame>
-#include <QMainWindow>
-#include <QScreen>
 #include <QHeaderView>
+#include <QHelpEvent>
+#include <QMainWindow>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
-#include <QWheelEvent>
-#include "platform/widgets/elided_label.h"
 #include <QToolTip>
-#include <QHelpEvent>
+#include <QWheelEvent>
 #include <gtest/gtest.h>
 
 #include <stdexcept>
@@ -48,7 +48,7 @@ QList<DatasetModel::Column> gridColumns()
     return {{u"numero"_s, u"Número"_s, 69}, {u"Nome"_s, u"Nome"_s, 172}};
 }
 
-} // namespace
+}  // namespace
 
 TEST(Colours, StoredNumbersCarryRedInTheLowByte)
 {
@@ -68,13 +68,13 @@ TEST_F(BoundToQuery, ModelShowsEachFieldInItsTextForm)
 {
     query.open(u"SELECT NULL AS vazio, 42 AS numero, 2.50 AS valor, DATE('2024-03-05') AS data,"
                " TIMESTAMP('2024-03-05 14:30:00') AS momento, 'Ação' AS texto"_s);
-    const QList<DatasetModel::Column> columns = {{u"vazio"_s, u"Vazio"_s, 10},   {u"NUMERO"_s, u"Número"_s, 10},
-                                                 {u"valor"_s, u"Valor"_s, 10},   {u"data"_s, u"Data"_s, 10},
+    const QList<DatasetModel::Column> columns = {{u"vazio"_s, u"Vazio"_s, 10},     {u"NUMERO"_s, u"Número"_s, 10},
+                                                 {u"valor"_s, u"Valor"_s, 10},     {u"data"_s, u"Data"_s, 10},
                                                  {u"momento"_s, u"Momento"_s, 10}, {u"texto"_s, u"Texto"_s, 10},
                                                  {u"ausente"_s, u"Ausente"_s, 10}};
     DatasetModel model(query, columns);
 
-    const QStringList expected = {u""_s,          u"42"_s,  u"2.50"_s, u"05/03/2024"_s, u"05/03/2024 14:30:00"_s,
+    const QStringList expected = {u""_s,     u"42"_s, u"2.50"_s, u"05/03/2024"_s, u"05/03/2024 14:30:00"_s,
                                   u"Ação"_s, u""_s};
     ASSERT_EQ(model.rowCount(), 1);
     ASSERT_EQ(model.columnCount(), expected.size());
@@ -212,8 +212,9 @@ TEST_F(BoundToQuery, NavigatorMovesTheQueryBeforeReportingTheButton)
     query.open(u"SELECT seq FROM seq_1_to_5"_s);
     DbNavigator navigator(query);
     QList<QPair<DbNavigator::Button, int>> reported;  // button and the row it left the query on
-    QObject::connect(&navigator, &DbNavigator::clicked,
-                     [&](DbNavigator::Button button) { reported.append({button, query.currentRow()}); });
+    QObject::connect(&navigator, &DbNavigator::clicked, [&](DbNavigator::Button button) {
+        reported.append({button, query.currentRow()});
+    });
 
     const struct {
         const char *name;
@@ -249,7 +250,7 @@ bool hasColour(const QImage &image)
     return false;
 }
 
-} // namespace
+}  // namespace
 
 TEST(IconButtonGlyph, DisabledButtonGreysItsGlyphOnlyWhenAsked)
 {
@@ -292,7 +293,7 @@ public:
     bool cursorUpWhileShown = false;
 };
 
-} // namespace
+}  // namespace
 
 TEST(HandlerGuard, EscapingExceptionsBecomeOnePlainMessage)
 {
@@ -302,9 +303,11 @@ TEST(HandlerGuard, EscapingExceptionsBecomeOnePlainMessage)
         QStringList shown;
     } cases[] = {
         {"none", [] {}, {}},
-        {"AppError", [] { throw DbError(u"Tabela 'zelmor.ps_autoriza' não existe"_s); },
+        {"AppError",
+         [] { throw DbError(u"Tabela 'zelmor.ps_autoriza' não existe"_s); },
          {u"Tabela 'zelmor.ps_autoriza' não existe"_s}},
-        {"std::exception", [] { throw std::runtime_error("Conexão recusada: usuário inválido"); },
+        {"std::exception",
+         [] { throw std::runtime_error("Conexão recusada: usuário inválido"); },
          {u"Conexão recusada: usuário inválido"_s}},
         {"anything else", [] { throw 42; }, {u"Erro inesperado."_s}},
     };

@@ -10,5 +10,5 @@ struct ConnectionSettings {
     QString user;
     QString password;
     int connectTimeoutSeconds = 15;
-    int readTimeoutSeconds = 20;   // 0: wait as long as the server takes
+    int readTimeoutSeconds = 20;  // 0: wait as long as the server takes
 };

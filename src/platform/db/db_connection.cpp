@@ -41,7 +41,7 @@ int errorCode(const QSqlError &error)
     return ok ? code : 0;
 }
 
-} // namespace
+}  // namespace
 
 QString ErrorText(const QSqlError &error)
 {
@@ -95,8 +95,8 @@ void DbConnection::open()
     m_db.setConnectOptions(options);
 
     const auto refused = [this](const QSqlError &error) {
-        return ConnectionError(u"Não foi possível conectar ao banco de dados em %1.\n%2"_s.arg(address(),
-                                                                                           ErrorText(error)));
+        return ConnectionError(
+            u"Não foi possível conectar ao banco de dados em %1.\n%2"_s.arg(address(), ErrorText(error)));
     };
     if (!m_db.open()) {
         const QSqlError error = m_db.lastError();
@@ -117,7 +117,9 @@ void DbConnection::open()
 void DbConnection::ensureOpen()
 {
     if (m_lostInTransaction)
-        throw ConnectionError(u"A conexão com o banco de dados em %1 foi perdida durante a transação; nada dela foi gravado."_s.arg(address()));
+        throw ConnectionError(
+            u"A conexão com o banco de dados em %1 foi perdida durante a transação; nada dela foi gravado."_s.arg(
+                address()));
     if (!isOpen())
         open();
 }

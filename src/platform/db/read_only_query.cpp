@@ -9,8 +9,7 @@
 
 #include <algorithm>
 
-ReadOnlyQuery::ReadOnlyQuery(DbConnection &connection, QObject *parent)
-    : QObject(parent), m_connection(connection)
+ReadOnlyQuery::ReadOnlyQuery(DbConnection &connection, QObject *parent) : QObject(parent), m_connection(connection)
 {
     QObject::connect(&m_connection, &DbConnection::aboutToClose, this, &ReadOnlyQuery::close);
 }

@@ -19,8 +19,8 @@ public:
 
     // Runs the statement and stands on the first row. Closes first. Opens the connection again
     // when it is closed, and runs the statement once more on a new session when the server had
-    // dropped the old one (DbConnection::mayRunAgain). Throws DbError with the server's text (ConnectionError when the session
-    // could not be opened or was lost); the query is then left closed.
+    // dropped the old one (DbConnection::mayRunAgain). Throws DbError with the server's text (ConnectionError when the
+    // session could not be opened or was lost); the query is then left closed.
     void open(const QString &statement);
     void close();
 

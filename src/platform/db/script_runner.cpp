@@ -25,8 +25,8 @@ int ScriptRunner::run(const QString &script)
                                      << query.lastError().nativeErrorCode() << ErrorText(query.lastError());
             m_connection.fail(query.lastError());
         }
-        qCDebug(logDb).noquote() << "write" << elapsed.elapsed() << "ms," << query.numRowsAffected() << "rows:"
-                                 << statement;
+        qCDebug(logDb).noquote() << "write" << elapsed.elapsed() << "ms," << query.numRowsAffected()
+                                 << "rows:" << statement;
         changed += std::max(0, query.numRowsAffected());
     }
     return changed;

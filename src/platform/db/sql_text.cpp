@@ -7,14 +7,29 @@ QString Aspas(const QString &value)
     out += u'"';
     for (const QChar c : value) {
         switch (c.unicode()) {
-        case u'\\': out += u"\\\\"; break;
-        case u'"': out += u"\\\""; break;
-        case u'\'': out += u"\\'"; break;
-        case u'\0': out += u"\\0"; break;
-        case u'\r': out += u"\\r"; break;
-        case u'\n': out += u"\\n"; break;
-        case 0x1A: out += u"\\Z"; break;
-        default: out += c;
+        case u'\\':
+            out += u"\\\\";
+            break;
+        case u'"':
+            out += u"\\\"";
+            break;
+        case u'\'':
+            out += u"\\'";
+            break;
+        case u'\0':
+            out += u"\\0";
+            break;
+        case u'\r':
+            out += u"\\r";
+            break;
+        case u'\n':
+            out += u"\\n";
+            break;
+        case 0x1A:
+            out += u"\\Z";
+            break;
+        default:
+            out += c;
         }
     }
     out += u'"';

@@ -21,8 +21,8 @@ std::optional<QString> refusalText(const QByteArray &line)
     const QByteArray token = space < 0 ? line : line.first(space);
     const bool pop3Error = token == "-ERR";
     const bool ftpError = token.size() == 3 && (token[0] == '4' || token[0] == '5')
-        && std::isdigit(static_cast<unsigned char>(token[1]))
-        && std::isdigit(static_cast<unsigned char>(token[2]));
+                          && std::isdigit(static_cast<unsigned char>(token[1]))
+                          && std::isdigit(static_cast<unsigned char>(token[2]));
     if (!pop3Error && !ftpError)
         return std::nullopt;
     const QString text = space < 0 ? QString() : QString::fromUtf8(line.sliced(space + 1)).trimmed();
@@ -34,8 +34,7 @@ std::optional<QString> refusalText(const QByteArray &line)
 bool sendable(const QString &user, const QString &password)
 {
     const auto plain = [](const QString &text) {
-        return std::none_of(text.cbegin(), text.cend(),
-                            [](QChar c) { return c == u'\0' || c == u'\r' || c == u'\n'; });
+        return std::none_of(text.cbegin(), text.cend(), [](QChar c) { return c == u'\0' || c == u'\r' || c == u'\n'; });
     };
     return plain(user) && plain(password);
 }
@@ -49,8 +48,8 @@ size_t discard(char *, size_t size, size_t count, void *)
 // refusal; the session keeps curl's own words, which explain why the server could not be reached.
 class Attempt {
 public:
-    Attempt(const char *scheme, const QString &host, int port, int timeoutSeconds,
-            const QString &user, const QString &password);
+    Attempt(const char *scheme, const QString &host, int port, int timeoutSeconds, const QString &user,
+            const QString &password);
 
     CURL *handle() const { return m_session.handle(); }
     // Connects, logs in and out; true on success, else throws NetworkError. A log-out that
@@ -63,8 +62,8 @@ private:
     CurlSession m_session;
 };
 
-Attempt::Attempt(const char *scheme, const QString &host, int port, int timeoutSeconds,
-                 const QString &user, const QString &password)
+Attempt::Attempt(const char *scheme, const QString &host, int port, int timeoutSeconds, const QString &user,
+                 const QString &password)
     : m_session(scheme, host, port, timeoutSeconds, "/")
 {
     m_session.setCredentials(user, password);
@@ -88,7 +87,7 @@ bool Attempt::perform()
     throw NetworkError(m_session.cannotConnect(m_session.errorText(rc)));
 }
 
-} // namespace
+}  // namespace
 
 LoginProbe::LoginProbe(ProbeSettings settings) : m_settings(std::move(settings)) {}
 
@@ -96,8 +95,7 @@ bool LoginProbe::pop3(const QString &user, const QString &password) const
 {
     if (!sendable(user, password))
         return false;
-    Attempt attempt("pop3", m_settings.pop3Host, m_settings.pop3Port, m_settings.timeoutSeconds,
-                    user, password);
+    Attempt attempt("pop3", m_settings.pop3Host, m_settings.pop3Port, m_settings.timeoutSeconds, user, password);
     curl_easy_setopt(attempt.handle(), CURLOPT_CUSTOMREQUEST, "NOOP");
     return attempt.perform();
 }

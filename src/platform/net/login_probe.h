@@ -6,7 +6,7 @@ struct ProbeSettings {
     QString pop3Host;
     int pop3Port = 110;
     int ftpPort = 21;
-    int timeoutSeconds = 15;   // connect and whole-transfer time-out
+    int timeoutSeconds = 15;  // connect and whole-transfer time-out
 };
 
 // Checks an operator's password by logging in to a mail (POP3) or file (FTP) server and out

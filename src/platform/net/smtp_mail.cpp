@@ -44,9 +44,8 @@ struct ListCleanup {
 // in them either.
 bool breaksLine(const QString &text)
 {
-    return std::any_of(text.cbegin(), text.cend(), [](QChar c) {
-        return (c.unicode() < 0x20 && c != u'\t') || c.unicode() == 0x7f;
-    });
+    return std::any_of(text.cbegin(), text.cend(),
+                       [](QChar c) { return (c.unicode() < 0x20 && c != u'\t') || c.unicode() == 0x7f; });
 }
 
 // A bare address as the envelope commands and the To header carry it: printable ASCII without
@@ -115,16 +114,16 @@ TlsChoice tlsChoice(const SmtpSettings &settings)
 
 bool plainHeaderText(const QString &text)
 {
-    return text.size() <= 900 && !text.contains(u"=?"_s)
-        && std::all_of(text.cbegin(), text.cend(),
-                       [](QChar c) { return c.unicode() >= 0x20 && c.unicode() < 0x7f; });
+    return text.size() <= 900 && !text.contains(u"=?"_s) && std::all_of(text.cbegin(), text.cend(), [](QChar c) {
+               return c.unicode() >= 0x20 && c.unicode() < 0x7f;
+           });
 }
 
 // RFC 2047 encoded words ("=?UTF-8?B?...?="), each of whole characters and short enough that a
 // header line holding one stays within 76 characters.
 QList<QByteArray> encodedWords(const QString &text)
 {
-    constexpr qsizetype maxBytes = 36; // 48 characters of base64, 60 with the markers
+    constexpr qsizetype maxBytes = 36;  // 48 characters of base64, 60 with the markers
     const QByteArray utf8 = text.toUtf8();
     QList<QByteArray> words;
     qsizetype start = 0;
@@ -183,8 +182,7 @@ QByteArray quotedPrintable(const QByteArray &line)
     for (qsizetype i = 0; i < line.size(); ++i) {
         const auto byte = static_cast<uchar>(line[i]);
         const bool last = i == line.size() - 1;
-        const bool literal = (byte >= 33 && byte <= 126 && byte != '=')
-            || ((byte == ' ' || byte == '\t') && !last);
+        const bool literal = (byte >= 33 && byte <= 126 && byte != '=') || ((byte == ' ' || byte == '\t') && !last);
         const QByteArray token = literal ? QByteArray(1, static_cast<char>(byte))
                                          : '=' + QByteArray::number(byte, 16).toUpper().rightJustified(2, '0');
         if (lineLength + token.size() > 75) {
@@ -202,13 +200,13 @@ QByteArray compose(const MailMessage &message, const QString &fromAddress)
     const QString domain = fromAddress.sliced(fromAddress.lastIndexOf(u'@') + 1);
     QByteArray text;
     const QDateTime now = QDateTime::currentDateTime();
-    text += "Date: " + QLocale::c().toString(now, u"ddd, "_s).toLatin1()
-        + now.toString(Qt::RFC2822Date).toLatin1() + "\r\n";
+    text += "Date: " + QLocale::c().toString(now, u"ddd, "_s).toLatin1() + now.toString(Qt::RFC2822Date).toLatin1()
+            + "\r\n";
     text += header("From", mailbox(message.senderName, fromAddress));
     text += "To: " + message.recipient.toLatin1() + "\r\n";
     text += header("Subject", headerText(message.subject));
-    text += "Message-ID: <" + QUuid::createUuid().toString(QUuid::WithoutBraces).toLatin1() + '@'
-        + domain.toLatin1() + ">\r\n";
+    text += "Message-ID: <" + QUuid::createUuid().toString(QUuid::WithoutBraces).toLatin1() + '@' + domain.toLatin1()
+            + ">\r\n";
     text += "MIME-Version: 1.0\r\n"
             "Content-Type: text/plain; charset=UTF-8\r\n"
             "Content-Transfer-Encoding: quoted-printable\r\n"
@@ -230,10 +228,9 @@ QByteArray compose(const MailMessage &message, const QString &fromAddress)
 // other line. A refusal with no text of its own is kept whole.
 std::optional<QString> refusalText(const QByteArray &line)
 {
-    const bool negative = line.size() >= 3 && (line[0] == '4' || line[0] == '5')
-        && std::isdigit(static_cast<unsigned char>(line[1]))
-        && std::isdigit(static_cast<unsigned char>(line[2]))
-        && (line.size() == 3 || line[3] == ' ' || line[3] == '-');
+    const bool negative =
+        line.size() >= 3 && (line[0] == '4' || line[0] == '5') && std::isdigit(static_cast<unsigned char>(line[1]))
+        && std::isdigit(static_cast<unsigned char>(line[2])) && (line.size() == 3 || line[3] == ' ' || line[3] == '-');
     if (!negative)
         return std::nullopt;
     const QString text = QString::fromUtf8(line.sliced(3)).trimmed();
@@ -280,8 +277,7 @@ CurlSession openSession(const SmtpSettings &settings)
 // tell where a failure happened and what the server said.
 class Delivery {
 public:
-    Delivery(const SmtpSettings &settings, const QString &envelopeSender, const QString &recipient,
-             QByteArray message);
+    Delivery(const SmtpSettings &settings, const QString &envelopeSender, const QString &recipient, QByteArray message);
 
     void perform();
 
@@ -304,11 +300,10 @@ private:
     CurlSession m_session;
 };
 
-Delivery::Delivery(const SmtpSettings &settings, const QString &envelopeSender,
-                   const QString &recipient, QByteArray message)
+Delivery::Delivery(const SmtpSettings &settings, const QString &envelopeSender, const QString &recipient,
+                   QByteArray message)
     : m_tls(tlsChoice(settings)),
-      m_deadlineMs(timeoutSecondsOf(settings) * qint64(1000) + 500),
-      m_upload{std::move(message)},
+      m_deadlineMs(timeoutSecondsOf(settings) * qint64(1000) + 500), m_upload{std::move(message)},
       m_session(openSession(settings))
 {
     const QByteArray rcpt = '<' + recipient.toLatin1() + '>';
@@ -371,8 +366,7 @@ void Delivery::perform()
     if (rc == CURLE_USE_SSL_FAILED && m_tls.forPassword) {
         // Nothing of the account was sent: curl stops before AUTH.
         const std::optional<QString> refusal = refusalText(m_lastReply);
-        const QString why = refusal ? u"recusou o TLS (STARTTLS): %1"_s.arg(*refusal)
-                                    : u"não oferece TLS (STARTTLS)"_s;
+        const QString why = refusal ? u"recusou o TLS (STARTTLS): %1"_s.arg(*refusal) : u"não oferece TLS (STARTTLS)"_s;
         throw SmtpError(SmtpStage::Connect,
                         u"O servidor de e-mail %1 %2; a senha da conta SMTP não é enviada sem criptografia, e a "
                         "mensagem não foi enviada. Para enviar sem TLS, configure SMTP_TLS=NAO em servicos.ini."_s.arg(
@@ -390,16 +384,14 @@ void Delivery::perform()
     }
 }
 
-} // namespace
+}  // namespace
 
 SmtpMail::SmtpMail(SmtpSettings settings) : m_settings(std::move(settings)) {}
 
 void SmtpMail::send(const MailMessage &message) const
 {
-    const QString fromAddress =
-        message.senderAddress.isEmpty() ? m_settings.envelopeSender : message.senderAddress;
-    const QString envelopeSender =
-        m_settings.envelopeSender.isEmpty() ? fromAddress : m_settings.envelopeSender;
+    const QString fromAddress = message.senderAddress.isEmpty() ? m_settings.envelopeSender : message.senderAddress;
+    const QString envelopeSender = m_settings.envelopeSender.isEmpty() ? fromAddress : m_settings.envelopeSender;
     checkLine(message.senderName, u"O nome do remetente"_s);
     checkAddress(fromAddress, u"O endereço do remetente"_s);
     checkAddress(envelopeSender, u"O remetente do envelope"_s);

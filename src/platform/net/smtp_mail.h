@@ -11,7 +11,7 @@ struct Deployment;
 struct SmtpSettings {
     QString host;
     int port = 25;
-    QString user;            // the account; empty: no authentication at all
+    QString user;  // the account; empty: no authentication at all
     QString password;
     QString envelopeSender;  // MAIL FROM; also the From address of a message that names none
     // "NAO" (never STARTTLS: a password goes in clear), "OPCIONAL" (STARTTLS when offered; a

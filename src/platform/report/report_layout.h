@@ -37,13 +37,13 @@ struct ReportTotal {
 // A report layout as read from its file: title, page, margins, columns and totals. The file is plain
 // INI text a deployer can read and edit; docs/report_layouts.md describes it.
 struct ReportLayout {
-    QString path;           // full path of the file it came from
+    QString path;  // full path of the file it came from
     QString title;
     QString subtitleField;  // a field whose value in the first row goes under the title; may be empty
     QPageSize pageSize{QPageSize::A4};
     QPageLayout::Orientation orientation = QPageLayout::Portrait;
     QMarginsF marginsMm{15, 15, 15, 15};
-    QString fontFamily;     // empty: the application's font
+    QString fontFamily;  // empty: the application's font
     double fontPointSize = 9;
     std::vector<ReportColumn> columns;
     std::vector<ReportTotal> totals;

@@ -27,13 +27,12 @@ namespace {
 const QString generatingText = u"Generating page %p"_s;
 const QString printingText = u"Printing page %p"_s;
 
-} // namespace
+}  // namespace
 
 ReportPreview::ReportPreview(ReportRenderer renderer, const QString &caption, DialogService &dialogs, QWidget *parent)
     : QDialog(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint
                           | Qt::WindowCloseButtonHint),
-      m_renderer(std::move(renderer)),
-      m_dialogs(dialogs),
+      m_renderer(std::move(renderer)), m_dialogs(dialogs),
       m_printer(std::make_unique<QPrinter>(QPrinter::HighResolution))
 {
     setObjectName(u"ReportPreview"_s);
@@ -164,7 +163,8 @@ void ReportPreview::savePdf(const QString &path)
 {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
-        throw AppError(u"Não foi possível gravar o arquivo %1: %2"_s.arg(QDir::toNativeSeparators(path), file.errorString()));
+        throw AppError(
+            u"Não foi possível gravar o arquivo %1: %2"_s.arg(QDir::toNativeSeparators(path), file.errorString()));
     {
         QPdfWriter writer(&file);
         writer.setTitle(m_renderer.layout().title);
@@ -181,5 +181,6 @@ void ReportPreview::savePdf(const QString &path)
         m_status->end();
     }
     if (!file.commit())
-        throw AppError(u"Não foi possível gravar o arquivo %1: %2"_s.arg(QDir::toNativeSeparators(path), file.errorString()));
+        throw AppError(
+            u"Não foi possível gravar o arquivo %1: %2"_s.arg(QDir::toNativeSeparators(path), file.errorString()));
 }

@@ -1,8 +1,8 @@
 #include "platform/report/report_renderer.h"
 
 #include "platform/datas.h"
-#include "platform/formatos.h"
 #include "platform/errors.h"
+#include "platform/formatos.h"
 #include "platform/report/report_rows.h"
 
 #include <QDir>
@@ -64,7 +64,7 @@ QString dateText(const QVariant &value)
     return date.isValid() ? Formatos::data(date) : text;
 }
 
-} // namespace
+}  // namespace
 
 ReportRenderer::ReportRenderer(const ReportLayout &layout, const ReportRows &rows, const Formatos &formatos,
                                const QDate &period)
@@ -77,8 +77,9 @@ ReportRenderer::ReportRenderer(const ReportLayout &layout, const ReportRows &row
         fields << m_layout.subtitleField;
     for (const QString &field : fields)
         if (!rows.hasField(field))
-            throw AppError(u"Layout de relatório %1: o campo %2 não está entre os campos do relatório."_s.arg(
-                shownPath(m_layout), field));
+            throw AppError(
+                u"Layout de relatório %1: o campo %2 não está entre os campos do relatório."_s.arg(shownPath(m_layout),
+                                                                                                   field));
 
     const int rowCount = std::max(rows.rowCount(), 0);
     std::vector<double> sums(m_layout.columns.size(), 0.0);

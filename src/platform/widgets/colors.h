@@ -10,7 +10,7 @@ inline constexpr int PainelInterno = 10316375;  // slate blue: inner panels, gri
 inline constexpr int TextoValor = 14089471;     // pale yellow: value text
 inline constexpr int Legenda = 1157603;         // amber: captions
 inline constexpr int TituloGrade = 7711203;     // light orange: title cells of data grids
-} // namespace Cores
+}  // namespace Cores
 
 // The colour of a stored number (12950398 is #7E9BC5).
 inline QColor CorArmazenada(int stored)

@@ -11,9 +11,7 @@
 using namespace Qt::StringLiterals;
 
 DataGrid::DataGrid(ReadOnlyQuery &query, QList<DatasetModel::Column> columns, QWidget *parent)
-    : QTableView(parent),
-      m_query(query),
-      m_model(new DatasetModel(query, std::move(columns), this)),
+    : QTableView(parent), m_query(query), m_model(new DatasetModel(query, std::move(columns), this)),
       m_titles(new TitleHeader(this))
 {
     setFont(QFont(u"Tahoma"_s, 8));
@@ -35,19 +33,18 @@ DataGrid::DataGrid(ReadOnlyQuery &query, QList<DatasetModel::Column> columns, QW
     setStyleSheet(u"QTableView { background-color: %1; }"
                   "QTableView::item { background-color: %2; color: %3; }"
                   "QTableView::item:selected { background-color: palette(highlight);"
-                  " color: palette(highlighted-text); }"_s
-                      .arg(CorArmazenada(Cores::FundoExterno).name(), CorArmazenada(Cores::PainelInterno).name(),
-                           CorArmazenada(Cores::TextoValor).name()));
+                  " color: palette(highlighted-text); }"_s.arg(CorArmazenada(Cores::FundoExterno).name(),
+                                                               CorArmazenada(Cores::PainelInterno).name(),
+                                                               CorArmazenada(Cores::TextoValor).name()));
 
     applyColumnWidths();
     connect(m_model, &QAbstractItemModel::modelReset, this, &DataGrid::applyColumnWidths);
-    connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this](const QModelIndex &current) {
-                if (current.isValid() && current.row() != m_query.currentRow()) {
-                    BusyCursor busy;  // whoever follows the move may ask the server
-                    m_query.moveTo(current.row());
-                }
-            });
+    connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex &current) {
+        if (current.isValid() && current.row() != m_query.currentRow()) {
+            BusyCursor busy;  // whoever follows the move may ask the server
+            m_query.moveTo(current.row());
+        }
+    });
     connect(&m_query, &ReadOnlyQuery::currentRowChanged, this, &DataGrid::showQueryRow);
     connect(this, &QAbstractItemView::clicked, this, [this](const QModelIndex &index) {
         emit cellClicked(index.row());

@@ -42,6 +42,6 @@ private:
     ReadOnlyQuery &m_query;
     DatasetModel *m_model;
     TitleHeader *m_titles;
-    int m_wheelAngle = 0;  // eighths of a degree not yet turned into a move
+    int m_wheelAngle = 0;   // eighths of a degree not yet turned into a move
     int m_rowAtPress = -1;  // the query's row when the mouse button went down
 };

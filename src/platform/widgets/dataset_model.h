@@ -16,7 +16,7 @@ public:
     struct Column {
         QString field;  // name in the result, letter case ignored
         QString title;
-        int width;      // pixels
+        int width;  // pixels
     };
 
     DatasetModel(ReadOnlyQuery &query, QList<Column> columns, QObject *parent = nullptr);

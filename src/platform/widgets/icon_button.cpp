@@ -40,7 +40,7 @@ QPixmap renderGlyph(const QString &name, int size)
     return pixmap;
 }
 
-} // namespace
+}  // namespace
 
 IconButton::IconButton(const QString &caption, const QString &glyph, GlyphSize size, QWidget *parent)
     : QPushButton(caption, parent), m_glyph(renderGlyph(glyph, static_cast<int>(size)))
@@ -109,14 +109,12 @@ void IconButton::paintEvent(QPaintEvent *event)
 
     const QRect contents = style()->subElementRect(QStyle::SE_PushButtonContents, &option, this);
     const int captionHeight = fontMetrics().height();
-    const int top = contents.top()
-                    + (contents.height() - iconSize().height() - GlyphCaptionGap - captionHeight) / 2;
+    const int top = contents.top() + (contents.height() - iconSize().height() - GlyphCaptionGap - captionHeight) / 2;
     const QPixmap glyph = icon().pixmap(iconSize(), isEnabled() ? QIcon::Normal : QIcon::Disabled);
     painter.drawPixmap(contents.left() + (contents.width() - iconSize().width()) / 2, top, glyph);
-    const QRect caption(contents.left(), top + iconSize().height() + GlyphCaptionGap, contents.width(),
-                        captionHeight);
-    painter.drawItemText(caption, Qt::AlignCenter | Qt::TextShowMnemonic, option.palette, isEnabled(),
-                         text(), QPalette::ButtonText);
+    const QRect caption(contents.left(), top + iconSize().height() + GlyphCaptionGap, contents.width(), captionHeight);
+    painter.drawItemText(caption, Qt::AlignCenter | Qt::TextShowMnemonic, option.palette, isEnabled(), text(),
+                         QPalette::ButtonText);
 
     if (option.state & QStyle::State_HasFocus) {
         QStyleOptionFocusRect focus;

@@ -23,7 +23,7 @@ QMessageBox::StandardButton showBox(QMessageBox::Icon icon, const QString &title
     return static_cast<QMessageBox::StandardButton>(box.exec());
 }
 
-} // namespace
+}  // namespace
 
 MessageBoxDialogs::MessageBoxDialogs(QString applicationTitle) : m_applicationTitle(std::move(applicationTitle)) {}
 

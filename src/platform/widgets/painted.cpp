@@ -37,7 +37,7 @@ QLabel *pinta(QLabel *label, const QString &name, int cor, int pontos)
     return label;
 }
 
-} // namespace
+}  // namespace
 
 QLabel *RotuloPintado(const QString &name, const QString &text, int cor, QWidget *parent, int pontos)
 {

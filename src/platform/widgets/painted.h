@@ -34,9 +34,9 @@ QFont FonteNegrito(int pontos = 8);
 // Puts the window at the centre of the primary screen.
 void CentraNaTela(QWidget *window);
 
-// Maximises a top-level window (restoring it when minimised), and first gives it the screen's whole working area, so that it
-// is full size even where no window manager acts on the maximised state, and keeps a useful
-// size when the operator restores it.
+// Maximises a top-level window (restoring it when minimised), and first gives it the screen's whole working area, so
+// that it is full size even where no window manager acts on the maximised state, and keeps a useful size when the
+// operator restores it.
 void Maximiza(QWidget *window);
 
 // The Tab key visits the widgets in the order given.

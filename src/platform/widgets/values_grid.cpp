@@ -10,7 +10,7 @@ namespace {
 constexpr int visibleRows = 4;
 constexpr int alturaLinha = 24;
 constexpr int larguraColuna = 160;
-} // namespace
+}  // namespace
 
 ValuesGrid::ValuesGrid(const QColor &captionColour, QWidget *parent)
     : QTableWidget(visibleRows, 2, parent), m_captionColour(captionColour)

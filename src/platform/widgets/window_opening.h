@@ -19,7 +19,7 @@ struct AberturaJanela {
     std::function<void()> carrega;  // its load: run once, after it is first on screen
     bool minimizar = true;          // a minimise button beside the close button
     bool modal = false;
-    bool apagaAoFechar = false;     // destroyed when it closes
+    bool apagaAoFechar = false;  // destroyed when it closes
 };
 
 // Sets the window up as told and returns its frame, empty, for the window's own panels. A main
