@@ -1,7 +1,7 @@
 // Pending list with many requests: opening it and showing the first request, against the mariadb
 // command-line client running the same statement into /dev/null; moving the current row, a step
-// and a far jump; the process's resident memory once signed in, and its peak. Reads the stack's variables
-// (SERVICO_DB_*, servicos.ini folder).
+// and a far jump; the process's resident memory once signed in with the list shown, and its peak.
+// Reads the stack's variables (SERVICO_DB_*, servicos.ini folder).
 
 #include "bench_support.h"
 #include "data/dm_dados.h"

@@ -41,8 +41,7 @@ inline double median(std::vector<double> v)
     return v.empty() ? 0.0 : v[v.size() / 2];
 }
 
-// A figure of this process's memory from /proc/self/status in kB (Linux), or -1 where it cannot
-// be read.
+// A figure of this process's /proc/self/status in kB (Linux), or -1 where it cannot be read.
 inline long statusKb(const char *field)
 {
     QFile status(QStringLiteral("/proc/self/status"));
@@ -53,13 +52,13 @@ inline long statusKb(const char *field)
     return m.hasMatch() ? m.captured(1).toLong() : -1;
 }
 
-// The peak resident set size.
+// The peak resident set size of this process in kB.
 inline long peakRssKb()
 {
     return statusKb("VmHWM");
 }
 
-// The resident set size now.
+// The resident set size of this process now, in kB.
 inline long rssKb()
 {
     return statusKb("VmRSS");

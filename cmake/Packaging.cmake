@@ -1,6 +1,8 @@
 # How the program is installed and packaged. The installed tree is the one the program runs in:
 #
 #   bin/servico                  the executable
+#   bin/servico_impressao.so     the print view's module (its browser), which the program loads
+#                                from its own folder the first time the print view opens
 #   bin/*.rav                    the report layouts, beside it
 #   bin/servicos.ini.exemplo     every configuration key with its default; copied by the IT staff
 #                                to bin/servicos.ini, which the program reads next to itself
@@ -16,6 +18,8 @@
 include(GNUInstallDirs)
 
 install(TARGETS servico RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT programa)
+# The module goes beside the executable, where the program looks for it (.so here, .dll on Windows).
+install(TARGETS servico_impressao LIBRARY DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT programa)
 
 # The example configuration lists the compiled-in defaults: it is generated from the same cache
 # variables, next to the executable in the build tree too.
@@ -67,8 +71,8 @@ set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-# The libraries the executable links, found by dpkg-shlibdeps, plus what is loaded at run time:
-# the MySQL driver of QtSql and the browser of the print view.
+# The libraries the executable and the print view's module link, found by dpkg-shlibdeps, plus
+# what is loaded at run time: the MySQL driver of QtSql and the browser of the print view.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6sql6-mysql, libqt6webenginewidgets6")
 # A free Tahoma-metric font for the windows and reports, DejaVu Sans where it is missing.

@@ -19,15 +19,16 @@ site gives the passwords in servicos.ini. Other SERVICO_* settings of the packag
 tree's own: set them with `cmake -S . -B build/pacote -DSERVICO_SMTP_HOST=...` before running
 this script. The demo and test build (build/, scripts/build.sh) keeps the defaults.
 
---check  then checks the package: its file list holds the executable, the report layouts,
-         the example configuration, the desktop entry, the icon and the launcher; its Depends
-         name the MySQL driver, QtWebEngine and libcurl; no file of it holds any of the
-         demonstration passwords (the defaults of cmake/Deployment.cmake), in 8-bit or
-         16-bit text. It installs the package on this machine (dpkg -i, then apt-get -f
-         install for what is missing), checks the installed program for the passwords
-         again, runs the installed `servico --version` with no display and compares its
-         output with the version, checks that the desktop entry is valid, and removes the
-         package again when it was not installed before. Needs root, or sudo.
+--check  then checks the package: its file list holds the executable, the print view's
+         module beside it, the report layouts, the example configuration, the desktop
+         entry, the icon and the launcher; its Depends name the MySQL driver, QtWebEngine
+         and libcurl; no file of it holds any of the demonstration passwords (the defaults
+         of cmake/Deployment.cmake), in 8-bit or 16-bit text. It installs the package on
+         this machine (dpkg -i, then apt-get -f install for what is missing), checks the
+         installed program for the passwords again, runs the installed `servico --version`
+         with no display and compares its output with the version, checks that the desktop
+         entry is valid, and removes the package again when it was not installed before.
+         Needs root, or sudo.
 TXT
 }
 
@@ -109,7 +110,7 @@ check_contents() {
   echo "package: files in $(basename "$DEB"):"
   dpkg-deb -c "$DEB" | sed 's/^/    /'
   for expected in \
-    ./opt/servico/bin/servico \
+    ./opt/servico/bin/servico ./opt/servico/bin/servico_impressao.so \
     ./opt/servico/bin/mensal.rav ./opt/servico/bin/centro.rav ./opt/servico/bin/unidade.rav \
     ./opt/servico/bin/servicos.ini.exemplo \
     ./opt/servico/share/applications/servico.desktop \

@@ -4,7 +4,7 @@
 #include "platform/widgets/fonts.h"
 #include "platform/widgets/message_box_dialogs.h"
 #include "platform/widgets/wait_window.h"
-#include "printing/form_impressao.h"
+#include "printing/impressao_sob_demanda.h"
 
 #include <QApplication>
 
@@ -14,6 +14,12 @@ int main(int argc, char *argv[])
     if (const std::optional<int> saida = RespondeLinhaComando(argc, argv))
         return *saida;
 
+    // The print view's browser, loaded only when it first opens, draws through OpenGL contexts
+    // shared with the windows: both have to be asked for before the application exists (a
+    // browser linked into the executable would have asked for them itself).
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    if (!qEnvironmentVariableIsSet("QSG_RHI_BACKEND"))
+        qputenv("QSG_RHI_BACKEND", "opengl");
     QApplication app(argc, argv);
     const QString titulo = QString::fromUtf8(SessaoPrincipal::titulo);
     // No application display name: on X11 it would be appended to every window caption.
@@ -21,12 +27,13 @@ int main(int argc, char *argv[])
     CarregaFonteTahoma();
 
     // The objects that live for the whole run: the dialog service, the "Aguarde…" window, the
-    // data module, the print view and the main window.
+    // data module, the print view (its browser is loaded the first time it opens) and the main
+    // window.
     MessageBoxDialogs dialogs(titulo);
     WaitWindow espera;
     DMDados dm(dialogs, espera);
     dm.DataModuleCreate(QCoreApplication::applicationDirPath());
-    FormImpressao impressao(dm, dialogs);  // hidden until a request is chosen for printing
+    ImpressaoSobDemanda impressao(dm, dialogs);
     FormPrincipal janela(dm, dialogs, &impressao);
 
     janela.show();

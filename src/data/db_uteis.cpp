@@ -28,6 +28,18 @@ QString ComPontoEVirgula(const QString &statement)
     return statement.contains(u';') ? statement : statement + u';';
 }
 
+QString MensagemSemBanco(const QString &host, int porta, const ConnectionError &erro)
+{
+    // The error's first line is our own "could not connect"; the server's words follow it.
+    const QString &texto = erro.message();
+    const qsizetype quebra = texto.indexOf(u'\n');
+    const QString motivo = quebra < 0 ? texto : texto.mid(quebra + 1);
+    return QStringLiteral("Não foi possível conectar ao banco de dados em %1:%2. Verifique se o servidor está ligado e "
+                          "se o endereço em servicos.ini ([SERVIDOR] SERVIDOR, [IMPLANTACAO] BANCO_PORTA) está "
+                          "correto.\n%3")
+        .arg(host, QString::number(porta), motivo);
+}
+
 void DBUteis::ExecutaSQL(DbConnection &connection, const QString &statement)
 {
     ScriptRunner(connection).run(ComPontoEVirgula(statement));

@@ -7,6 +7,7 @@
 
 #include <optional>
 
+class ConnectionError;
 class DbConnection;
 class ReadOnlyQuery;
 class WaitIndicator;
@@ -65,3 +66,8 @@ private:
 
 // The statement with ";" appended when it holds none anywhere.
 QString ComPontoEVirgula(const QString &statement);
+
+// What the start-up says when the database at host:porta cannot be reached: where it was looked
+// for and which keys of servicos.ini say so, then, on a line of its own, the server's or the
+// client library's words from the error.
+QString MensagemSemBanco(const QString &host, int porta, const ConnectionError &erro);

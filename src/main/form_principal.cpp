@@ -4,6 +4,7 @@
 #include "data/dm_dados.h"
 #include "details/form_detalhes.h"
 #include "main/painel_registro.h"
+#include "platform/log.h"
 #include "platform/widgets/colors.h"
 #include "platform/widgets/data_grid.h"
 #include "platform/widgets/db_navigator.h"
@@ -47,6 +48,7 @@ struct FormPrincipal::Ui {
     QLineEdit *EditSenha = nullptr;
     IconButton *PngBitBtnConectar = nullptr;
     IconButton *PngBitBtnDesconectar = nullptr;
+    IconButton *PngBitBtnTentarNovamente = nullptr;  // only while the start-up found no database
     IconButton *PngBitBtnRelatorio = nullptr;
     IconButton *PngBitBtnAutorizar = nullptr;
     IconButton *PngBitBtnImprimir = nullptr;
@@ -59,6 +61,7 @@ struct FormPrincipal::Ui {
     QLabel *StatusData = nullptr;     // status-bar panel 1
 
     QFrame *criaPainelBotoes(QWidget *parent);
+    QLayout *criaTentarNovamente(QWidget *parent);
     QFrame *criaPainelDados(ReadOnlyQuery &lista, QWidget *parent);
     void criaBarraDeStatus(QMainWindow *window);
 };
@@ -117,6 +120,20 @@ QFrame *FormPrincipal::Ui::criaPainelBotoes(QWidget *parent)
     return botoes;
 }
 
+// Under the sign-in boxes, where the pending list goes once signed in: the strip has no room to spare.
+QLayout *FormPrincipal::Ui::criaTentarNovamente(QWidget *parent)
+{
+    PngBitBtnTentarNovamente =
+        new IconButton(u"Tentar novamente"_s, u"atualizar"_s, IconButton::GlyphSize::Small, parent);
+    PngBitBtnTentarNovamente->setObjectName(u"PngBitBtnTentarNovamente"_s);
+    PngBitBtnTentarNovamente->setFixedSize(136, 28);
+    auto *linha = new QHBoxLayout;
+    linha->setContentsMargins(8, 4, 0, 0);
+    linha->addWidget(PngBitBtnTentarNovamente);
+    linha->addStretch(1);
+    return linha;
+}
+
 QFrame *FormPrincipal::Ui::criaPainelDados(ReadOnlyQuery &lista, QWidget *parent)
 {
     PanelDados = PainelPintado(u"PanelDados"_s, Cores::PainelInterno, parent, QFrame::Raised);
@@ -163,7 +180,7 @@ void FormPrincipal::Ui::criaBarraDeStatus(QMainWindow *window)
     window->statusBar()->addWidget(StatusData);
 }
 
-FormPrincipal::FormPrincipal(DMDados &dm, DialogService &dialogs, FormImpressao *impressao, QWidget *parent)
+FormPrincipal::FormPrincipal(DMDados &dm, DialogService &dialogs, VistaImpressao *impressao, QWidget *parent)
     : QMainWindow(parent), m_dm(dm), m_dialogs(dialogs), m_sessao(dm, dialogs), m_ui(std::make_unique<Ui>()),
       m_impressao(impressao)
 {
@@ -175,14 +192,16 @@ FormPrincipal::FormPrincipal(DMDados &dm, DialogService &dialogs, FormImpressao 
     auto *layout = new QVBoxLayout(principal);
     layout->setContentsMargins(8, 8, 8, 8);
     layout->addWidget(m_ui->criaPainelBotoes(this));
+    layout->addLayout(m_ui->criaTentarNovamente(principal));
     layout->addWidget(m_ui->criaPainelDados(m_dm.ZMySQLQueryAutoriza(), this), 0, Qt::AlignHCenter);
     layout->addStretch(1);
     m_ui->criaBarraDeStatus(this);
 
     Ui &ui = *m_ui;
-    OrdemDeTabulacao({ui.EditSenha, ui.ComboBoxEmail, ui.PngBitBtnConectar, ui.PngBitBtnDesconectar,
-                      ui.PngBitBtnRelatorio, ui.PngBitBtnAutorizar, ui.PngBitBtnImprimir, ui.PngBitBtnSair,
-                      ui.DBGridAutoriza, ui.GroupBoxDados->PngBitBtnDetalhes(), ui.GroupBoxDados->PngBitBtnCancelar()});
+    OrdemDeTabulacao({ui.EditSenha, ui.ComboBoxEmail, ui.PngBitBtnTentarNovamente, ui.PngBitBtnConectar,
+                      ui.PngBitBtnDesconectar, ui.PngBitBtnRelatorio, ui.PngBitBtnAutorizar, ui.PngBitBtnImprimir,
+                      ui.PngBitBtnSair, ui.DBGridAutoriza, ui.GroupBoxDados->PngBitBtnDetalhes(),
+                      ui.GroupBoxDados->PngBitBtnCancelar()});
     ui.EditSenha->setFocus();
 
     ligaAcoes();
@@ -203,6 +222,7 @@ void FormPrincipal::ligaAcoes()
                 m_ui->PngBitBtnConectar->click();
         });
     }
+    connect(ui.PngBitBtnTentarNovamente, &QPushButton::clicked, this, &FormPrincipal::PngBitBtnTentarNovamenteClick);
     connect(ui.PngBitBtnDesconectar, &QPushButton::clicked, this, &FormPrincipal::PngBitBtnDesconectarClick);
     connect(ui.PngBitBtnSair, &QPushButton::clicked, this, &FormPrincipal::PngBitBtnSairClick);
     connect(ui.PngBitBtnAutorizar, &QPushButton::clicked, this, &FormPrincipal::PngBitBtnAutorizarClick);
@@ -228,12 +248,20 @@ void FormPrincipal::ligaAcoes()
 
 void FormPrincipal::FormShow()
 {
+    // The developer's log marks the start-up's two moments (bench/ measures by them).
+    qCDebug(logUi) << "main window on screen";
     Guarded(m_dialogs, [this] { m_sessao.FormShow(); });
+    qCDebug(logUi) << "start-up reads done";
 }
 
 void FormPrincipal::PngBitBtnConectarClick()
 {
     Guarded(m_dialogs, [this] { m_sessao.Conectar(m_ui->ComboBoxEmail->currentText(), m_ui->EditSenha->text()); });
+}
+
+void FormPrincipal::PngBitBtnTentarNovamenteClick()
+{
+    Guarded(m_dialogs, [this] { m_sessao.TentarNovamente(); });
 }
 
 void FormPrincipal::PngBitBtnDesconectarClick()
@@ -303,6 +331,7 @@ void FormPrincipal::aplicaEstado()
     ui.EditSenha->setEnabled(!e.conectado);
     ui.PngBitBtnConectar->setVisible(!e.conectado);
     ui.PngBitBtnDesconectar->setVisible(e.conectado);
+    ui.PngBitBtnTentarNovamente->setVisible(e.semBanco && !e.conectado);
     ui.PngBitBtnRelatorio->setEnabled(e.conectado);
     ui.PngBitBtnImprimir->setEnabled(e.conectado && e.impressao);
     const bool comPedidos = e.conectado && e.comPedidos;

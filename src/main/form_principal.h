@@ -10,7 +10,7 @@ class DialogService;
 class DMDados;
 class FormDetalhes;
 class FormImprimir;
-class FormImpressao;
+class VistaImpressao;
 
 // The main window: sign-in strip, pending list with its navigator, and the request panel. It
 // renders what SessaoPrincipal publishes and forwards the operator's actions to it. Its widgets
@@ -22,7 +22,7 @@ class FormPrincipal : public QMainWindow {
 public:
     // impressao: the program's print view, which the print selection shows; none in windows
     // built for tests that do not print.
-    FormPrincipal(DMDados &dm, DialogService &dialogs, FormImpressao *impressao = nullptr, QWidget *parent = nullptr);
+    FormPrincipal(DMDados &dm, DialogService &dialogs, VistaImpressao *impressao = nullptr, QWidget *parent = nullptr);
     ~FormPrincipal() override;
 
     SessaoPrincipal &sessao() { return m_sessao; }
@@ -36,6 +36,7 @@ private:
     void aplicaEmails();
     void FormShow();
     void PngBitBtnConectarClick();
+    void PngBitBtnTentarNovamenteClick();
     void PngBitBtnDesconectarClick();
     void PngBitBtnSairClick();
     void PngBitBtnAutorizarClick();
@@ -49,7 +50,7 @@ private:
     SessaoPrincipal m_sessao;
     std::unique_ptr<Ui> m_ui;
     // The dialogs this window opens; each clears itself when it closes.
-    FormImpressao *m_impressao = nullptr;
+    VistaImpressao *m_impressao = nullptr;
     QPointer<FormDetalhes> m_detalhes;
     QPointer<FormImprimir> m_imprimir;
 };

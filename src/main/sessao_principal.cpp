@@ -34,19 +34,46 @@ void SessaoPrincipal::FormShow()
 {
     // The start-up version check runs here, before everything else. After a hand-over the
     // program only closes: the updater waits for it, so nothing more is asked of the servers.
-    if (Atualizacao(m_dm, m_dialogs).Verifica()) {
+    const Atualizacao::Resultado versao = Atualizacao(m_dm, m_dialogs).Verifica();
+    if (versao == Atualizacao::Resultado::Entregue) {
         emit fechar();
         return;
     }
-    for (const QString &aviso : m_dm.avisos())
+    for (const QString &aviso : m_dm.avisos()) {
+        if (m_avisosMostrados.contains(aviso))
+            continue;
+        m_avisosMostrados << aviso;
         m_dialogs.plain(aviso);
-    RunGuarded(m_dialogs, [this] {
-        EstadoJanela estado = m_estado;
-        estado.titulo = Caption();
-        mudaEstado(estado);
-        m_emails = ListaEmails();
+    }
+    EstadoJanela estado = m_estado;
+    estado.titulo = Caption();
+    estado.data = DataDeHoje();
+    // A database the version check could not reach is not looked for again: it has been said.
+    const bool alcancado = versao != Atualizacao::Resultado::SemBanco;
+    estado.semBanco = estado.semBanco || !alcancado;
+    mudaEstado(estado);
+    if (alcancado)
+        leEmails(estado);
+}
+
+void SessaoPrincipal::TentarNovamente()
+{
+    m_dm.DataModuleCreate(m_dm.executableFolder());
+    FormShow();
+}
+
+void SessaoPrincipal::leEmails(EstadoJanela &estado)
+{
+    RunGuarded(m_dialogs, [&] {
+        try {
+            m_emails = ListaEmails();
+        } catch (const ConnectionError &e) {
+            estado.semBanco = true;
+            mudaEstado(estado);
+            throw ConnectionError(MensagemSemBanco(m_dm.Servidor(), m_dm.implantacao().bancoPorta, e), e.code());
+        }
         emit emailsMudaram();
-        estado.data = DataDeHoje();
+        estado.semBanco = false;
         mudaEstado(estado);
     });
 }
@@ -112,6 +139,12 @@ QString SessaoPrincipal::OperadorListado(const QString &email)
         return *operador;
     // The list may have changed since the window opened (or failed to load then): read it again.
     m_emails = ListaEmails();
+    if (m_estado.semBanco) {
+        // The database answers after all: nothing to try again.
+        EstadoJanela estado = m_estado;
+        estado.semBanco = false;
+        mudaEstado(estado);
+    }
     const std::optional<QString> operador = achaOperador(email);
     m_emails.texto = operador.value_or(email);
     emit emailsMudaram();
@@ -213,6 +246,7 @@ EstadoJanela SessaoPrincipal::desconectado() const
     EstadoJanela estado;
     estado.titulo = m_estado.titulo;
     estado.data = m_estado.data;
+    estado.semBanco = m_estado.semBanco;
     return estado;
 }
 

@@ -6,6 +6,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 class DMDados;
@@ -19,6 +20,7 @@ struct EstadoJanela {
     bool comPedidos = false;  // the pending list has rows: data panel, "Autorizar", "Detalhes"
     bool impressao = false;   // "Impressão" enabled (only while signed in)
     QString usuario;          // status-bar panel 0: the signed-in operator
+    bool semBanco = false;    // the start-up found no database: "Tentar novamente" while signed out
 };
 
 // The request shown in the panel beside the pending list.
@@ -58,9 +60,15 @@ public:
     QString Operador() const override;
 
     // The window's first show: the version check (after a hand-over to the updater it only
-    // emits fechar), what is wrong with servicos.ini, then caption, the operators' addresses and
-    // the date. A failure ends it at that step (shown once).
+    // emits fechar), what is wrong with servicos.ini, then caption, the date and the operators'
+    // addresses. A failure is shown once. The database is looked for once: when the version
+    // check cannot reach it the list is not tried, and when either cannot, one message names the
+    // server and port of servicos.ini, the list stays empty and the state says semBanco.
     void FormShow();
+    // "Tentar novamente" (while semBanco): reads servicos.ini again, which may have been
+    // corrected, and runs the start-up reads again, the version check included; what is wrong
+    // with the file is shown only when it was not shown before. semBanco ends when the list is read.
+    void TentarNovamente();
     QString Caption() const;
     ListaCombo ListaEmails();  // errors propagate
     static QString DataDeHoje();
@@ -117,6 +125,7 @@ signals:
     void fechar();
 
 private:
+    void leEmails(EstadoJanela &estado);
     void entra(const QString &email, const QString &senha);
     std::optional<QString> achaOperador(const QString &email) const;
     void mudaEstado(const EstadoJanela &estado);
@@ -132,6 +141,7 @@ private:
     RegistroPainel m_registro;
     QString m_idRegistro;
     ListaCombo m_emails;
+    QStringList m_avisosMostrados;  // what was wrong with servicos.ini, as shown already
     QString m_numIvr;
     QString m_domFornecido;
     ReadOnlyQuery m_consulta;  // the look-ups: staff number, names, whether anything was invoiced

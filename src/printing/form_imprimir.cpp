@@ -8,7 +8,7 @@
 #include "platform/widgets/icon_button.h"
 #include "platform/widgets/painted.h"
 #include "platform/widgets/window_opening.h"
-#include "printing/form_impressao.h"
+#include "printing/vista_impressao.h"
 
 #include <QFrame>
 #include <QGroupBox>
@@ -24,7 +24,7 @@ struct FormImprimir::Ui {
     IconButton *PngBitBtnVoltar = nullptr;
 };
 
-FormImprimir::FormImprimir(DMDados &dm, DialogService &dialogs, FormImpressao *impressao, QWidget *parent)
+FormImprimir::FormImprimir(DMDados &dm, DialogService &dialogs, VistaImpressao *impressao, QWidget *parent)
     : QDialog(parent), m_dialogs(dialogs), m_impressao(impressao), m_selecao(dm, dialogs), m_ui(std::make_unique<Ui>())
 {
     QFrame *fundo = PreparaJanela(this, {.nome = u"FormImprimir"_s,

@@ -7,7 +7,7 @@
 
 class DialogService;
 class DMDados;
-class FormImpressao;
+class VistaImpressao;
 
 // "Imprimir Autorização": every request, newest first, in a grid with a navigator; "Imprimir"
 // opens the chosen request's printable page in the print view, "Voltar" just closes. Loads when
@@ -19,7 +19,7 @@ class FormImprimir : public QDialog {
 public:
     // impressao: the program's print view; without one (windows built for tests) "Imprimir" only
     // chooses the request.
-    FormImprimir(DMDados &dm, DialogService &dialogs, FormImpressao *impressao, QWidget *parent = nullptr);
+    FormImprimir(DMDados &dm, DialogService &dialogs, VistaImpressao *impressao, QWidget *parent = nullptr);
     ~FormImprimir() override;
 
 
@@ -31,7 +31,7 @@ private:
     void PngBitBtnVoltarClick();
 
     DialogService &m_dialogs;
-    FormImpressao *m_impressao;
+    VistaImpressao *m_impressao;
     SelecaoImpressao m_selecao;
     std::unique_ptr<Ui> m_ui;
 };

@@ -77,13 +77,20 @@ void substitui(const QString &novo, const QString &arquivo)
 
 Atualizacao::Atualizacao(DMDados &dm, DialogService &dialogs) : m_dm(dm), m_dialogs(dialogs) {}
 
-bool Atualizacao::Verifica()
+Atualizacao::Resultado Atualizacao::Verifica()
 {
     TrocaAtualizadorPendente(QDir::current());
 
-    bool entregue = false;
+    Resultado resultado = Resultado::Segue;
     RunGuarded(m_dialogs, [&] {
-        if (VersaoAtual(m_dm.Servidor(), texto(Banco), texto(Sistema), m_dm.Versao())) {
+        bool atual = false;
+        try {
+            atual = VersaoAtual(m_dm.Servidor(), texto(Banco), texto(Sistema), m_dm.Versao());
+        } catch (const ConnectionError &e) {
+            resultado = Resultado::SemBanco;
+            throw ConnectionError(MensagemSemBanco(m_dm.Servidor(), m_dm.implantacao().bancoPorta, e), e.code());
+        }
+        if (atual) {
             qCDebug(logUpdate) << "version" << m_dm.Versao() << "is the one published";
             return;
         }
@@ -93,9 +100,9 @@ bool Atualizacao::Verifica()
         atualizador();  // one outside the program's folder is refused before anything is written
         GravaUpgrade(arquivoUpgrade(), m_dm.Servidor(), texto(Banco), texto(Sistema), executavel());
         IniciaAtualizador();
-        entregue = true;
+        resultado = Resultado::Entregue;
     });
-    return entregue;
+    return resultado;
 }
 
 bool Atualizacao::VersaoAtual(const QString &host, const QString &database, const QString &sistema,

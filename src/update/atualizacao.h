@@ -18,7 +18,9 @@ class DialogService;
 // Everything that can fail throws (AppError and its kinds, with the server's or the file
 // system's text); Verifica runs the check inside RunGuarded, so a failure is shown once and the
 // start-up goes on. A version that cannot be read is no offer; a hand-over file that cannot be
-// written, or an updater outside the program's folder, is no hand-over.
+// written, or an updater outside the program's folder, is no hand-over. The version check is the
+// start-up's first look at the database: when it finds the database unreachable it says so in the
+// start-up's words (MensagemSemBanco) and tells the caller, which then asks nothing more of it.
 class Atualizacao {
 public:
     static constexpr char Sistema[] = "DEVIDERADURAZA";  // this client in polo.upgrade
@@ -31,9 +33,17 @@ public:
 
     Atualizacao(DMDados &dm, DialogService &dialogs);
 
-    // The whole start-up sequence. True when the updater was started and the program must close;
-    // false when the start-up goes on (current version, offer declined, or a failure, shown).
-    bool Verifica();
+    // How the start-up sequence ended.
+    enum class Resultado {
+        Segue,     // current version, offer declined, or a failure (shown): the start-up goes on
+        SemBanco,  // no session with the database could be had (shown): nothing more is read
+        Entregue,  // the updater was started: the program must close
+    };
+
+    // The whole start-up sequence. A version that cannot be read because no session could be
+    // opened, or the session was lost, is SemBanco; one the server refused (the table, the
+    // statement) is shown as it came and the start-up goes on.
+    Resultado Verifica();
 
     // True when the version published for the system key equals the running one, character for
     // character; a table without a row for the key publishes the empty text. Throws when the

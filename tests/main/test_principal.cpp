@@ -5,6 +5,7 @@
 #include "main/painel_registro.h"
 #include "main_window_driver.h"
 #include "model_checker.h"
+#include "mysql_proxy.h"
 #include "platform/db/read_only_query.h"
 #include "platform/espera.h"
 #include "platform/widgets/data_grid.h"
@@ -24,6 +25,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTcpServer>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -260,6 +262,48 @@ protected:
     }
 };
 
+// The window started over a database it cannot reach, and over one that answers again.
+class PrincipalSemBanco : public DataModuleTest {
+protected:
+    // Writes servicos.ini with the database at that port, a short read time-out, and reads it.
+    void configura(int porta)
+    {
+        TestDatabase::writeServicosIni(dir.path(), u"CONSULTA_TEMPO_LIMITE=1\n"_s, porta);
+        dm.DataModuleCreate(dir.path());
+    }
+
+    static int portaFechada()
+    {
+        QTcpServer closed;
+        closed.listen(QHostAddress::LocalHost);
+        return closed.serverPort();  // nothing listens there once it closes
+    }
+
+    // What the one message starts with: where the database was looked for and what to check.
+    static QString semBanco(int porta)
+    {
+        return u"Não foi possível conectar ao banco de dados em %1:%2. Verifique se o servidor está ligado e se o "
+               "endereço em servicos.ini ([SERVIDOR] SERVIDOR, [IMPLANTACAO] BANCO_PORTA) está correto.\n"_s
+                   .arg(TestDatabase::host())
+                   .arg(porta);
+    }
+
+    // Exactly one message: the start-up's, with the server's or the client library's words on a
+    // line of their own.
+    void umaMensagemSemBanco(int porta, const std::string &quando)
+    {
+        ASSERT_EQ(dialogs.shown().size(), 1) << quando << ": " << dialogs.texts().join(u"\n--\n"_s).toStdString();
+        const QString text = dialogs.texts().first();
+        EXPECT_TRUE(text.startsWith(semBanco(porta))) << quando << ": " << text.toStdString();
+        EXPECT_GT(text.size(), semBanco(porta).size()) << quando << ": the server's words follow";
+    }
+
+    static QComboBox *emails(FormPrincipal &w) { return Child<QComboBox>(w, "ComboBoxEmail"); }
+    static IconButton *tentarNovamente(FormPrincipal &w) { return Child<IconButton>(w, "PngBitBtnTentarNovamente"); }
+
+    MySqlProxy proxy{TestDatabase::host(), quint16(TestDatabase::port())};
+};
+
 }  // namespace
 
 // The program's own waiting window over the real main window: a log-in check whose server never
@@ -312,4 +356,85 @@ TEST(PrincipalAguardando, AStalledLogInCheckShowsTheWaitingWindowAndCancelarSign
     EXPECT_FALSE(dm.ZConnectionMySQL().isOpen());
     for (QWidget *w : QApplication::topLevelWidgets())
         EXPECT_FALSE(w->objectName() == u"FormAguarde"_s && w->isVisible()) << "the waiting window is gone";
+}
+
+// Nothing listens at the address of servicos.ini, or the server drops the session as it opens,
+// or the operators' list gets no answer: the start-up looks for the database once, says so once,
+// opens with an empty e-mail list and "Tentar novamente", which repeats the start-up reads (the
+// version check first) and goes once they succeed.
+TEST_F(PrincipalSemBanco, OneMessageNamesServerAndPortAndTentarNovamenteFillsTheListOnceTheServerAnswers)
+{
+    const struct {
+        const char *nome;
+        QByteArray statement;  // the one the proxy drops or holds; none: nobody listens
+        MySqlProxy::Action acao;
+        int conexoes;  // sessions a start-up asks for: one, unless the version check had its own
+    } cases[] = {
+        {"nobody listens on the port", {}, {}, 0},
+        {"the server drops the session as it opens", "sql_mode", MySqlProxy::Action::DropBefore, 1},
+        {"the operators' list gets no answer", "VW_OPERADORES", MySqlProxy::Action::HoldBefore, 2},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.nome);
+        const bool semServidor = c.statement.isEmpty();
+        const int porta = semServidor ? portaFechada() : proxy.port();
+        configura(porta);
+        if (!semServidor)
+            proxy.arm(c.statement, c.acao);
+        const int antes = proxy.connections();
+        dialogs.clear();
+        FormPrincipal window{dm, dialogs};
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !dialogs.shown().isEmpty(); }, 15000));
+
+        ASSERT_NO_FATAL_FAILURE(umaMensagemSemBanco(porta, "at the start"));
+        if (!semServidor) {
+            EXPECT_EQ(proxy.connections() - antes, c.conexoes) << proxy.statements().join(" | ").toStdString();
+        }
+        EXPECT_EQ(emails(window)->count(), 0);
+        EXPECT_EQ(emails(window)->currentText(), QString());
+        EXPECT_TRUE(tentarNovamente(window)->isVisible());
+        EXPECT_TRUE(Child<IconButton>(window, "PngBitBtnConectar")->isVisible());
+        EXPECT_EQ(window.windowTitle(), u"Autorização de Prestação de Serviços /2.22/"_s + TestDatabase::host());
+        EXPECT_EQ(Child<QLabel>(window, "StatusData")->text(), QDate::currentDate().toString(u"dd/MM/yyyy"_s));
+
+        // Still down: the same one message, and the button stays.
+        if (!semServidor)
+            proxy.arm(c.statement, c.acao);
+        dialogs.clear();
+        QTest::mouseClick(tentarNovamente(window), Qt::LeftButton);
+        ASSERT_NO_FATAL_FAILURE(umaMensagemSemBanco(porta, "tried again while down"));
+        EXPECT_EQ(emails(window)->count(), 0);
+        EXPECT_TRUE(tentarNovamente(window)->isVisible());
+
+        // Up again (servicos.ini corrected, or the proxy lets everything pass).
+        if (semServidor)
+            TestDatabase::writeServicosIni(dir.path());
+        dialogs.clear();
+        QTest::mouseClick(tentarNovamente(window), Qt::LeftButton);
+        EXPECT_TRUE(dialogs.shown().isEmpty()) << dialogs.texts().join(u'\n').toStdString();
+        EXPECT_EQ(emails(window)->count(), 2);
+        EXPECT_FALSE(tentarNovamente(window)->isVisible());
+    }
+}
+
+// A version check the server refuses (the table is gone) is said as the server words it, and the
+// start-up goes on to the list, with no "Tentar novamente": the server is there.
+TEST_F(PrincipalSemBanco, AVersionTheServerRefusesIsShownAndTheListIsStillRead)
+{
+    configura(TestDatabase::port());
+    db.exec(u"RENAME TABLE polo.upgrade TO polo.upgrade_x"_s);
+    struct Devolve {
+        TestDatabase &db;
+        ~Devolve() { db.exec(u"RENAME TABLE polo.upgrade_x TO polo.upgrade"_s); }
+    } devolve{db};
+    FormPrincipal window{dm, dialogs};
+    ASSERT_NO_FATAL_FAILURE(ShowMainWindow(window));
+
+    ASSERT_EQ(dialogs.shown().size(), 1) << dialogs.texts().join(u'\n').toStdString();
+    EXPECT_TRUE(dialogs.texts().first().startsWith(u"Table 'polo.upgrade' doesn't exist"_s))
+        << dialogs.texts().first().toStdString();
+    EXPECT_EQ(emails(window)->count(), 2);
+    EXPECT_FALSE(tentarNovamente(window)->isVisible());
 }

@@ -1,6 +1,7 @@
 #include "database_test.h"
 #include "loopback_peer.h"
 #include "main/sessao_principal.h"
+#include "mysql_proxy.h"
 #include "scripted_dialogs.h"
 #include "scripted_wait.h"
 #include "test_database.h"
@@ -356,4 +357,37 @@ TEST_F(Sessao, RequestsWithoutCompanyOrPersonStillShowAndARefusedListEndsTheSign
     EXPECT_FALSE(sessao.estado().comPedidos);
     EXPECT_EQ(sessao.idRegistro(), QString());
     EXPECT_EQ(sessao.registro().numero, QString());
+}
+
+namespace {
+
+// The database behind a proxy that drops the first session as it opens: the start-up finds none.
+class SessaoSemBancoNaPartida : public Sessao {
+protected:
+    void writeIni() override { TestDatabase::writeServicosIni(dir.path(), {}, proxy.port()); }
+
+    MySqlProxy proxy{TestDatabase::host(), quint16(TestDatabase::port())};
+};
+
+}  // namespace
+
+// The operator does not wait for "Tentar novamente": an address typed into the empty list makes
+// the sign-in read the list, which the server now answers; the start-up's state ends with it.
+TEST_F(SessaoSemBancoNaPartida, ASignInOnceTheServerAnswersEndsTheNoDatabaseState)
+{
+    proxy.arm("sql_mode", MySqlProxy::Action::DropBefore);
+    sessao.FormShow();
+    ASSERT_EQ(dialogs.shown().size(), 1) << dialogs.texts().join(u'\n').toStdString();
+    EXPECT_TRUE(sessao.estado().semBanco);
+    EXPECT_TRUE(sessao.emails().itens.isEmpty());
+
+    dialogs.clear();
+    sessao.Conectar(ana, senha);
+    EXPECT_TRUE(sessao.estado().conectado) << dialogs.texts().join(u'\n').toStdString();
+    EXPECT_FALSE(sessao.estado().semBanco);
+    EXPECT_EQ(sessao.emails().itens.size(), 2);
+
+    // Signed out again, it stays so.
+    sessao.Desconectar();
+    EXPECT_FALSE(sessao.estado().semBanco);
 }

@@ -3,9 +3,11 @@
 #include "http_peer.h"
 #include "main/form_principal.h"
 #include "main_window_driver.h"
+#include "platform/errors.h"
 #include "platform/widgets/data_grid.h"
 #include "platform/widgets/icon_button.h"
 #include "printing/form_impressao.h"
+#include "printing/impressao_sob_demanda.h"
 #include "scripted_dialogs.h"
 #include "scripted_wait.h"
 #include "test_database.h"
@@ -302,6 +304,96 @@ TEST_F(ImpressaoPeloPrincipal, ImprimirShowsTheChosenPageAndTheMainWindowKeepsIt
     EXPECT_TRUE(pageText().contains(u"0105/2026"_s));
     EXPECT_EQ(window.findChild<QLabel *>(u"LabelVerNumero"_s)->text(), u"0102/2026"_s);
     EXPECT_TRUE(dialogs.shown().isEmpty()) << dialogs.texts().join(u'\n').toStdString();
+}
+
+namespace {
+
+// The print view as the program has it (ImpressaoSobDemanda): nothing of it exists until a request
+// is chosen, and the first choice loads the module from the executables' folder. With
+// SERVICO_PASTA_MODULO set, the module of that folder is the one loaded: an installed program's
+// (/opt/servico/bin), to check a package by hand.
+class ImpressaoPeloModulo : public DataModuleTest {
+protected:
+    QString fixtureSql() const override { return pedido57; }
+
+    static QString pastaDoModulo()
+    {
+        const QString pasta = qEnvironmentVariable("SERVICO_PASTA_MODULO");
+        return pasta.isEmpty() ? QCoreApplication::applicationDirPath() : pasta;
+    }
+
+    // The print views there are (top-level windows of that name).
+    static QList<QWidget *> vistas()
+    {
+        QList<QWidget *> found;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->objectName() == u"FormImpressao"_s)
+                found << w;
+        return found;
+    }
+
+    static QWebEngineView *browser(QWidget *view)
+    {
+        return view->findChild<QWebEngineView *>(u"WebBrowserAutorizacao"_s);
+    }
+
+    // Waits until the view's page holds the text.
+    static bool showsText(QWidget *view, const QString &text)
+    {
+        return esperaQue([&] { return textoDaPagina(browser(view)).contains(text); });
+    }
+
+    ImpressaoSobDemanda impressao{dm, dialogs, pastaDoModulo()};
+};
+
+}  // namespace
+
+TEST_F(ImpressaoPeloModulo, TheFirstChoiceLoadsTheModuleWhoseViewShowsAndPrintsThePage)
+{
+    EXPECT_FALSE(impressao.criada());
+    EXPECT_TRUE(vistas().isEmpty());
+
+    impressao.Exibe(u"57"_s);
+    ASSERT_TRUE(impressao.criada()) << dialogs.texts().join(u'\n').toStdString();
+    ASSERT_EQ(vistas().size(), 1);
+    QWidget *view = vistas().first();
+    ASSERT_NE(browser(view), nullptr);
+    EXPECT_TRUE(view->isVisible());
+    ASSERT_TRUE(showsText(view, u"Autorização de Prestação de Serviços Nº 0057/2026"_s));
+
+    // Printed to a PDF file through the print dialog, as an operator does with Ctrl+P.
+    const QString pdf = QDir(dir.path()).filePath(u"pedido.pdf"_s);
+    QSignalSpy printed(browser(view), &QWebEngineView::pdfPrintingFinished);
+    printToFileWhenAsked(view, pdf);
+    QWidget *page = browser(view)->focusProxy() ? browser(view)->focusProxy() : browser(view);
+    page->setFocus();
+    QTest::keyClick(page, Qt::Key_P, Qt::ControlModifier);
+    ASSERT_TRUE(printed.wait(30000));
+    EXPECT_TRUE(pdfText(pdf).contains(u"0057/2026"_s));
+
+    // The next choice goes to the same view.
+    impressao.Exibe(u"101"_s);
+    EXPECT_TRUE(showsText(view, u"0101/2026"_s));
+    EXPECT_EQ(vistas(), QList<QWidget *>{view});
+    EXPECT_TRUE(dialogs.shown().isEmpty()) << dialogs.texts().join(u'\n').toStdString();
+}
+
+TEST_F(ImpressaoPeloModulo, AMissingModuleIsNamedAndTheNextChoiceTriesAgain)
+{
+    QTemporaryDir vazia;
+    ImpressaoSobDemanda semModulo{dm, dialogs, vazia.path()};
+    for (int vez = 0; vez < 2; ++vez) {
+        try {
+            semModulo.Exibe(u"57"_s);
+            ADD_FAILURE() << "no module, yet a view";
+        } catch (const AppError &e) {
+            EXPECT_TRUE(e.message().startsWith(u"Não foi possível abrir a visualização de impressão: o módulo "_s
+                                               + QDir::toNativeSeparators(vazia.filePath(u"servico_impressao"_s))))
+                << e.message().toStdString();
+        }
+        EXPECT_FALSE(semModulo.criada());
+    }
+    EXPECT_TRUE(vistas().isEmpty());
 }
 
 namespace {

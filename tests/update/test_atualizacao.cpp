@@ -19,6 +19,7 @@
 
 using namespace Qt::StringLiterals;
 using Kind = ScriptedDialogs::Kind;
+using Resultado = Atualizacao::Resultado;
 
 namespace {
 
@@ -133,7 +134,7 @@ TEST_F(Atualiza, AnyDifferenceFromTheRunningVersionIsOfferedAndDecliningChangesN
         dialogs.clear();
         dialogs.answerNext(false);
 
-        EXPECT_FALSE(atualizacao.Verifica()) << c.publicada.toStdString();
+        EXPECT_EQ(atualizacao.Verifica(), Resultado::Segue) << c.publicada.toStdString();
         const QStringList expected = c.oferece ? QStringList{oferta} : QStringList{};
         EXPECT_EQ(dialogs.texts(), expected) << "published \"" << c.publicada.toStdString() << '"';
         EXPECT_EQ(atualizacao.VersaoAtual(dm.Servidor(), u"polo"_s, u"DEVIDERADURAZA"_s, dm.Versao()), !c.oferece);
@@ -189,17 +190,23 @@ TEST_F(Atualiza, AVersionThatCannotBeReadIsShownOnceAndOffersNothing)
     publica(u"2.23"_s);
     const QByteArray anterior = "[SERVIDOR]\nURL=de uma vez anterior\n";
     writeFile(upgradeIni(), anterior);
+    // No session at all is the start-up's "no database" (where it was looked for, in its own
+    // words); a refused statement is shown as the server worded it, and the start-up goes on.
+    const QString semBanco = u"Não foi possível conectar ao banco de dados em %1:"_s.arg(TestDatabase::host());
     const struct {
         const char16_t *nome;
         QString extraIni;
         const char16_t *quebra;
         const char16_t *conserta;
-        const char16_t *mensagem;  // how the one message starts
+        QString mensagem;  // how the one message starts
+        Resultado resultado;
     } cases[] = {
-        {u"server unreachable", u"BANCO_PORTA=1\n"_s, nullptr, nullptr, u"Não foi possível conectar"},
-        {u"account refused", u"APLICATIVO_SENHA=errada99\n"_s, nullptr, nullptr, u"Não foi possível conectar"},
+        {u"server unreachable", u"BANCO_PORTA=1\n"_s, nullptr, nullptr, semBanco + u"1. Verifique"_s,
+         Resultado::SemBanco},
+        {u"account refused", u"APLICATIVO_SENHA=errada99\n"_s, nullptr, nullptr,
+         semBanco + QString::number(TestDatabase::port()) + u". Verifique"_s, Resultado::SemBanco},
         {u"query refused", QString(), u"RENAME TABLE polo.upgrade TO polo.upgrade_x",
-         u"RENAME TABLE polo.upgrade_x TO polo.upgrade", u"Table 'polo.upgrade' doesn't exist"},
+         u"RENAME TABLE polo.upgrade_x TO polo.upgrade", u"Table 'polo.upgrade' doesn't exist"_s, Resultado::Segue},
     };
     for (const auto &c : cases) {
         const std::string nome = QString::fromUtf16(c.nome).toStdString();
@@ -209,7 +216,7 @@ TEST_F(Atualiza, AVersionThatCannotBeReadIsShownOnceAndOffersNothing)
         dialogs.clear();
         dialogs.answerNext(true);  // were the offer made, it would be accepted
 
-        const bool fecha = atualizacao.Verifica();
+        const Resultado resultado = atualizacao.Verifica();
         // The hand-over on its own fails the same way and keeps the old file.
         EXPECT_THROW(atualizacao.GravaUpgrade(upgradeIni(), dm.Servidor(), u"polo"_s, u"DEVIDERADURAZA"_s,
                                               u"servico.exe"_s),
@@ -218,10 +225,10 @@ TEST_F(Atualiza, AVersionThatCannotBeReadIsShownOnceAndOffersNothing)
         if (c.conserta)
             db.exec(QString::fromUtf16(c.conserta));
 
-        EXPECT_FALSE(fecha) << nome;
+        EXPECT_EQ(resultado, c.resultado) << nome;
         ASSERT_EQ(dialogs.shown().size(), 1) << nome << ": " << dialogs.texts().join(u'\n').toStdString();
         EXPECT_EQ(dialogs.shown().first().kind, Kind::Plain) << nome;
-        EXPECT_TRUE(dialogs.texts().first().startsWith(QString::fromUtf16(c.mensagem)))
+        EXPECT_TRUE(dialogs.texts().first().startsWith(c.mensagem))
             << nome << ": " << dialogs.texts().first().toStdString();
         EXPECT_FALSE(dialogs.texts().first().contains(u"errada99"_s)) << "no password in messages";
         EXPECT_EQ(readFile(upgradeIni()), anterior) << nome;
@@ -238,7 +245,7 @@ TEST_F(Atualiza, AHandOverFileThatCannotBeWrittenKeepsTheOldOneAndStartsNoUpdate
     ASSERT_TRUE(QDir(dir.path()).mkpath(u"upgrade.ini.novo/ocupado"_s));
 
     dialogs.answerNext(true);
-    EXPECT_FALSE(atualizacao.Verifica());
+    EXPECT_EQ(atualizacao.Verifica(), Resultado::Segue);
     ASSERT_EQ(dialogs.texts().size(), 2) << dialogs.texts().join(u'\n').toStdString();
     EXPECT_EQ(dialogs.texts().first(), oferta);
     EXPECT_TRUE(dialogs.texts().at(1).contains(u"upgrade.ini.novo"_s)) << dialogs.texts().at(1).toStdString();
@@ -286,7 +293,7 @@ TEST_F(Atualiza, AnUpdaterThatCannotBeStartedIsNamedAndTheClientStaysOpen)
         dialogs.clear();
         dialogs.answerNext(true);
 
-        EXPECT_FALSE(atualizacao.Verifica());
+        EXPECT_EQ(atualizacao.Verifica(), Resultado::Segue);
         const QString esperado = extra.isEmpty() ? u"EXE"_s : u"nao-existe.exe"_s;
         ASSERT_EQ(dialogs.texts().size(), 2);
         EXPECT_EQ(dialogs.texts().at(1),
@@ -426,7 +433,7 @@ TEST_F(Atualiza, AValueWithALineBreakOrNulIsRefusedAndNothingIsWritten)
 
             if (c.coluna) {
                 dialogs.answerNext(true);
-                EXPECT_FALSE(atualizacao.Verifica()) << nome;
+                EXPECT_EQ(atualizacao.Verifica(), Resultado::Segue) << nome;
                 EXPECT_EQ(dialogs.texts(), (QStringList{oferta, esperado.arg(c.campo, upgradeIni())})) << nome;
             } else {
                 try {
@@ -469,7 +476,8 @@ TEST_F(Atualiza, ALinkInThePlaceOfTheHandOverFileIsReplacedNotFollowed)
         dialogs.clear();
         dialogs.answerNext(true);
 
-        EXPECT_TRUE(atualizacao.Verifica()) << nome << ": " << dialogs.texts().join(u'\n').toStdString();
+        EXPECT_EQ(atualizacao.Verifica(), Resultado::Entregue)
+            << nome << ": " << dialogs.texts().join(u'\n').toStdString();
         ASSERT_TRUE(waitForFile(naPasta(u"iniciado"_s))) << nome;
 
         if (c.alvoExiste) {
@@ -521,7 +529,7 @@ TEST_F(Atualiza, AnUpdaterOutsideTheProgramsFolderIsNotStartedAndNothingIsHanded
         dialogs.clear();
         dialogs.answerNext(true);
 
-        const bool fecha = atualizacao.Verifica();
+        const bool fecha = atualizacao.Verifica() == Resultado::Entregue;
 
         EXPECT_EQ(fecha, c.inicia) << nome;
         if (c.inicia) {
