@@ -17,6 +17,11 @@ ReadOnlyQuery::~ReadOnlyQuery() = default;
 
 void ReadOnlyQuery::open(const QString &statement)
 {
+    // A large result is let go before the next one is read: held side by side with the new rows
+    // and the driver's own copy of them, it would add a third of the memory a long list takes at
+    // its peak. A small one stays readable, and on screen, while the server works.
+    if (m_rows && m_rows->bytes() >= largeResultBytes)
+        close();
     std::shared_ptr<const ResultSet> rows;
     try {
         rows = m_connection.read(statement);

@@ -22,12 +22,17 @@ public:
 
     // Runs the statement and stands on the first row. Opens the connection again when it is
     // closed, and runs the statement once more on a new session when the server had dropped the
-    // old one (DbConnection::read). While the server works the previous result stays readable;
-    // the query then closes and opens on the new one. Throws DbError with the server's text
+    // old one (DbConnection::read). While the server works the previous result stays readable
+    // (unless it holds largeResultBytes or more: it is closed first); the query then closes and
+    // opens on the new one. Throws DbError with the server's text
     // (ConnectionError when the session could not be opened or was lost; Cancelled when the
     // operator cancelled the wait); the query is then left closed.
     void open(const QString &statement);
     void close();
+
+    // From this size on (some ten thousand rows of a list), a result is closed before the next
+    // statement runs.
+    static constexpr qsizetype largeResultBytes = 8 * 1024 * 1024;
 
     bool isOpen() const { return m_rows != nullptr; }
     bool isEmpty() const { return rowCount() == 0; }
