@@ -39,10 +39,34 @@ QString textoDaAjuda(const QString &programa)
                                                                                                    servico::versao));
 }
 
+// The option `nome` as the command line wrote it ("--versao", "-x"), for the message.
+QString comoDigitada(const QString &nome, const QStringList &argumentos)
+{
+    for (const QString &argumento : argumentos) {
+        const QString semTracos = argumento.sliced(argumento.startsWith(u"--"_s) ? 2
+                                                   : argumento.startsWith(u'-')  ? 1
+                                                                                 : 0);
+        if (argumento.startsWith(u'-') && semTracos.section(u'=', 0, 0) == nome)
+            return argumento.section(u'=', 0, 0);
+    }
+    return nome;
+}
+
+// Qt's own options (QGuiApplication's, QApplication's and the X11 platform's), with and without
+// a value: known here only so that they are not taken for mistakes.
+constexpr const char *opcoesDoQtComValor[] = {"platform",    "platformpluginpath", "platformtheme",
+                                              "plugin",      "qmljsdebugger",      "qwindowgeometry",
+                                              "qwindowicon", "qwindowtitle",       "session",
+                                              "display",     "geometry",           "style",
+                                              "stylesheet"};
+constexpr const char *opcoesDoQt[] = {"reverse", "widgetcount", "nograb", "dograb", "sync"};
+
 }  // namespace
 
 LinhaComando LinhaComando::interpreta(const QStringList &argumentos)
 {
+    if (argumentos.isEmpty())  // not even the program's path: nothing asked
+        return {};
     QCommandLineParser parser;
     // "-platform" or "-reverse" is one option of Qt's, never a bundle of one-letter ones: read
     // as letters, "-reverse" would hold a "v".
@@ -53,13 +77,24 @@ LinhaComando LinhaComando::interpreta(const QStringList &argumentos)
     parser.addOption(ajuda);
     parser.addOption(versao);
     parser.addOption(detalhado);
-    // Options of Qt's are unknown here, and their values read as positional arguments: they
-    // are QApplication's to take, so the result of parse() does not matter.
-    (void)parser.parse(argumentos);
+    for (const char *nome : opcoesDoQtComValor)
+        parser.addOption(QCommandLineOption(QString::fromLatin1(nome), QString(), u"valor"_s));
+    for (const char *nome : opcoesDoQt)
+        parser.addOption(QCommandLineOption(QString::fromLatin1(nome)));
+    const bool aceita = parser.parse(argumentos);
 
     LinhaComando resultado;
     resultado.detalhado = parser.isSet(detalhado);
-    if (parser.isSet(ajuda)) {
+    if (!aceita || !parser.positionalArguments().isEmpty()) {
+        const QString programa = nomeDoPrograma(argumentos);
+        QString erro = u"falta o valor de uma opção"_s;
+        if (aceita)
+            erro = u"argumento não esperado: %1"_s.arg(parser.positionalArguments().first());
+        else if (!parser.unknownOptionNames().isEmpty())
+            erro = u"opção desconhecida: %1"_s.arg(comoDigitada(parser.unknownOptionNames().first(), argumentos));
+        resultado.acao = Acao::Erro;
+        resultado.texto = u"%1: %2\n\n"_s.arg(programa, erro) + textoDaAjuda(programa);
+    } else if (parser.isSet(ajuda)) {
         resultado.acao = Acao::Ajuda;
         resultado.texto = textoDaAjuda(nomeDoPrograma(argumentos));
     } else if (parser.isSet(versao)) {
@@ -79,8 +114,9 @@ std::optional<int> RespondeLinhaComando(int argc, char *argv[])
         AtivaRegistroDetalhado();
     if (pedido.acao == LinhaComando::Acao::Executar)
         return std::nullopt;
-    QTextStream saida(stdout);
+    const bool erro = pedido.acao == LinhaComando::Acao::Erro;
+    QTextStream saida(erro ? stderr : stdout);
     saida << pedido.texto;
     saida.flush();
-    return 0;
+    return erro ? 2 : 0;
 }

@@ -35,8 +35,14 @@ TEST(LinhaComando, AnswersHelpAndVersionAndLeavesEverythingElseToTheProgram)
         {{u"servico"_s, u"-platform"_s, u"offscreen"_s}, Acao::Executar},
         {{u"servico"_s, u"-reverse"_s}, Acao::Executar},
         {{u"servico"_s, u"-style"_s, u"fusion"_s, u"--version"_s}, Acao::Versao},
-        {{u"servico"_s, u"--versao"_s}, Acao::Executar},
-        {{u"servico"_s, u"--"_s, u"--version"_s}, Acao::Executar},
+        {{u"servico"_s, u"-platform"_s, u"offscreen"_s, u"-style=fusion"_s, u"-geometry"_s, u"800x600"_s},
+         Acao::Executar},
+        // A mistake is never a silent start.
+        {{u"servico"_s, u"--versao"_s}, Acao::Erro},
+        {{u"servico"_s, u"-x"_s}, Acao::Erro},
+        {{u"servico"_s, u"-style"_s}, Acao::Erro},
+        {{u"servico"_s, u"servicos.ini"_s}, Acao::Erro},
+        {{u"servico"_s, u"--"_s, u"--version"_s}, Acao::Erro},
         {{}, Acao::Executar},
         {{u"servico"_s, u"--verbose"_s}, Acao::Executar},
     };
@@ -53,6 +59,12 @@ TEST(LinhaComando, TextsNameTheProgramItsVersionAndItsOptionsInPortuguese)
 {
     const LinhaComando v = LinhaComando::interpreta({u"/opt/servico/bin/servico"_s, u"--version"_s});
     EXPECT_EQ(v.texto, u"servico "_s + versao() + u'\n');
+
+    const LinhaComando erro = LinhaComando::interpreta({u"servico"_s, u"--versao"_s});
+    EXPECT_TRUE(erro.texto.startsWith(u"servico: opção desconhecida: --versao\n\nUso: servico [opções]\n"_s))
+        << erro.texto.toStdString();
+    EXPECT_TRUE(LinhaComando::interpreta({u"servico"_s, u"a.ini"_s})
+                    .texto.startsWith(u"servico: argumento não esperado: a.ini\n"_s));
 
     const LinhaComando h = LinhaComando::interpreta({u"servico"_s, u"-h"_s});
     EXPECT_TRUE(h.texto.startsWith(u"Uso: servico [opções]\n"_s)) << h.texto.toStdString();
@@ -78,15 +90,18 @@ TEST(LinhaComando, ExecutableAnswersWithoutDisplayOrConfiguration)
         LinhaComando::Acao acao;
     };
     for (const Caso &caso :
-         {Caso{u"--version"_s, LinhaComando::Acao::Versao}, Caso{u"--help"_s, LinhaComando::Acao::Ajuda}}) {
+         {Caso{u"--version"_s, LinhaComando::Acao::Versao}, Caso{u"--help"_s, LinhaComando::Acao::Ajuda},
+          Caso{u"--versao"_s, LinhaComando::Acao::Erro}}) {
         QProcess processo;
         processo.setProcessEnvironment(ambiente);
         processo.setWorkingDirectory(pasta.path());
         processo.start(QString::fromUtf8(SERVICO_EXECUTAVEL), {caso.opcao});
         ASSERT_TRUE(processo.waitForFinished(30000)) << caso.opcao.toStdString();
         EXPECT_EQ(processo.exitStatus(), QProcess::NormalExit);
-        EXPECT_EQ(processo.exitCode(), 0) << processo.readAllStandardError().toStdString();
+        const bool erro = caso.acao == LinhaComando::Acao::Erro;
+        EXPECT_EQ(processo.exitCode(), erro ? 2 : 0) << processo.readAllStandardError().toStdString();
         const QString esperado = LinhaComando::interpreta({u"servico"_s, caso.opcao}).texto;
-        EXPECT_EQ(QString::fromUtf8(processo.readAllStandardOutput()), esperado) << caso.opcao.toStdString();
+        const QByteArray dito = erro ? processo.readAllStandardError() : processo.readAllStandardOutput();
+        EXPECT_EQ(QString::fromUtf8(dito), esperado) << caso.opcao.toStdString();
     }
 }
