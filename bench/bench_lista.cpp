@@ -49,7 +49,7 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "run through bench/run.sh\n");
         return 2;
     }
-    MessageBoxDialogs dialogs(QString::fromUtf8(SessaoPrincipal::titulo));
+    MessageBoxDialogs dialogs;
     WaitWindow espera;
     DMDados dm(dialogs, espera);
     dm.DataModuleCreate(folder);

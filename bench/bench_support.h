@@ -25,6 +25,7 @@ public:
         std::fprintf(stderr, "message: %s\n", qPrintable(text));
         ++errors;
     }
+    void warning(const QString &text) override { std::fprintf(stderr, "warning: %s\n", qPrintable(text)); }
     int errors = 0;
 };
 

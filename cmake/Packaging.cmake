@@ -75,7 +75,8 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 # what is loaded at run time: the MySQL driver of QtSql and the browser of the print view.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6sql6-mysql, libqt6webenginewidgets6")
-# A free Tahoma-metric font for the windows and reports, DejaVu Sans where it is missing.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-wine, fonts-dejavu-core")
+# A free Tahoma-metric font for the windows and reports, DejaVu Sans where it is missing; Qt's own
+# texts (standard buttons, file and print dialogs) in Portuguese.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-wine, fonts-dejavu-core, qt6-translations-l10n")
 
 include(CPack)

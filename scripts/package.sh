@@ -125,7 +125,9 @@ check_contents() {
   done
   field=$(dpkg-deb -f "$DEB" Recommends)
   echo "package: Recommends: $field"
-  grep -qE "(^|, )fonts-wine( |,|$)" <<<"$field" || fail "Recommends does not name fonts-wine"
+  for expected in fonts-wine qt6-translations-l10n; do
+    grep -qE "(^|, )$expected( |,|$)" <<<"$field" || fail "Recommends does not name $expected"
+  done
 
   local contents status=0
   contents=$(mktemp -d)

@@ -1,4 +1,5 @@
 #include "app/linha_comando.h"
+#include "app/traducoes.h"
 #include "data/dm_dados.h"
 #include "main/form_principal.h"
 #include "platform/widgets/fonts.h"
@@ -21,15 +22,15 @@ int main(int argc, char *argv[])
     if (!qEnvironmentVariableIsSet("QSG_RHI_BACKEND"))
         qputenv("QSG_RHI_BACKEND", "opengl");
     QApplication app(argc, argv);
-    const QString titulo = QString::fromUtf8(SessaoPrincipal::titulo);
     // No application display name: on X11 it would be appended to every window caption.
     QApplication::setApplicationName(QStringLiteral("servico"));
+    InstalaTraducoesDoQt(app);
     CarregaFonteTahoma();
 
     // The objects that live for the whole run: the dialog service, the "Aguarde…" window, the
     // data module, the print view (its browser is loaded the first time it opens) and the main
     // window.
-    MessageBoxDialogs dialogs(titulo);
+    MessageBoxDialogs dialogs;
     WaitWindow espera;
     DMDados dm(dialogs, espera);
     dm.DataModuleCreate(QCoreApplication::applicationDirPath());

@@ -43,7 +43,7 @@ void SessaoPrincipal::FormShow()
         if (m_avisosMostrados.contains(aviso))
             continue;
         m_avisosMostrados << aviso;
-        m_dialogs.plain(aviso);
+        m_dialogs.warning(aviso);
     }
     EstadoJanela estado = m_estado;
     estado.titulo = Caption();

@@ -16,6 +16,11 @@ void ScriptedDialogs::plain(const QString &text)
     m_shown.append({Kind::Plain, text});
 }
 
+void ScriptedDialogs::warning(const QString &text)
+{
+    m_shown.append({Kind::Warning, text});
+}
+
 QStringList ScriptedDialogs::texts() const
 {
     QStringList out;

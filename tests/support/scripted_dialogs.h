@@ -11,7 +11,7 @@
 // script. An unscripted confirmation is answered No and recorded as such.
 class ScriptedDialogs : public DialogService {
 public:
-    enum class Kind { Information, Confirm, Plain };
+    enum class Kind { Information, Confirm, Plain, Warning };
     struct Shown {
         Kind kind;
         QString text;
@@ -22,6 +22,7 @@ public:
     using DialogService::confirm;
     bool confirm(const QString &text, Default defaultButton) override;
     void plain(const QString &text) override;
+    void warning(const QString &text) override;
 
     void answerNext(bool yes) { m_answers << yes; }
 

@@ -1,3 +1,4 @@
+#include "app/traducoes.h"
 #include "platform/db/read_only_query.h"
 #include "platform/errors.h"
 #include "platform/widgets/colors.h"
@@ -26,6 +27,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolTip>
+#include <QTranslator>
 #include <QWheelEvent>
 #include <gtest/gtest.h>
 
@@ -357,9 +359,10 @@ TEST(ElidedLabels, ShowMarkupInDataAsText)
 
 TEST(MessageBoxes, CaptionsButtonsAndAnswers)
 {
-    MessageBoxDialogs dialogs(u"Autorização de Prestação de Serviços"_s);
+    MessageBoxDialogs dialogs;
     struct Seen {
         QString title;
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
         QString text;
         QMessageBox::StandardButtons buttons;
         bool cursorUp = true;
@@ -370,7 +373,11 @@ TEST(MessageBoxes, CaptionsButtonsAndAnswers)
         QTimer::singleShot(0, [&seen, answer] {
             auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
             ASSERT_NE(box, nullptr);
-            seen = {box->windowTitle(), box->text(), box->standardButtons(), QApplication::overrideCursor() != nullptr,
+            seen = {box->windowTitle(),
+                    box->icon(),
+                    box->text(),
+                    box->standardButtons(),
+                    QApplication::overrideCursor() != nullptr,
                     box->textFormat()};
             answer(*box);
             if (box->isVisible()) {
@@ -390,14 +397,22 @@ TEST(MessageBoxes, CaptionsButtonsAndAnswers)
 
     answerNextBox(seen, press(QMessageBox::Ok));
     dialogs.information(u"Não há pedidos de Autorização de Prestação de Serviços"_s);
-    EXPECT_EQ(seen.title, u"Information"_s);
+    EXPECT_EQ(seen.title, u"Informação"_s);
+    EXPECT_EQ(seen.icon, QMessageBox::Information);
     EXPECT_EQ(seen.text, u"Não há pedidos de Autorização de Prestação de Serviços"_s);
     EXPECT_EQ(seen.buttons, QMessageBox::Ok);
     EXPECT_FALSE(seen.cursorUp) << "the busy cursor stays up over the box";
 
     answerNextBox(seen, press(QMessageBox::Ok));
     dialogs.plain(u"Erro de conexão"_s);
-    EXPECT_EQ(seen.title, u"Autorização de Prestação de Serviços"_s);
+    EXPECT_EQ(seen.title, u"Erro"_s);
+    EXPECT_EQ(seen.icon, QMessageBox::Critical);
+    EXPECT_EQ(seen.buttons, QMessageBox::Ok);
+
+    answerNextBox(seen, press(QMessageBox::Ok));
+    dialogs.warning(u"O valor de BANCO_PORTA em servicos.ini não é um número."_s);
+    EXPECT_EQ(seen.title, u"Aviso"_s);
+    EXPECT_EQ(seen.icon, QMessageBox::Warning);
     EXPECT_EQ(seen.buttons, QMessageBox::Ok);
 
     // Text from data is shown as it is: markup in an invoice number is not a link.
@@ -425,7 +440,8 @@ TEST(MessageBoxes, CaptionsButtonsAndAnswers)
     for (const auto &a : answers) {
         answerNextBox(seen, a.act);
         EXPECT_EQ(dialogs.confirm(u"Deseja fechar o aplicativo ?"_s), a.result) << a.answer;
-        EXPECT_EQ(seen.title, u"Confirm"_s);
+        EXPECT_EQ(seen.title, u"Confirmação"_s);
+        EXPECT_EQ(seen.icon, QMessageBox::Question);
         EXPECT_EQ(seen.buttons, QMessageBox::Yes | QMessageBox::No);
     }
 
@@ -436,6 +452,20 @@ TEST(MessageBoxes, CaptionsButtonsAndAnswers)
         QApplication::restoreOverrideCursor();
     }
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+// Qt's own words in Portuguese: the standard buttons of a box, as the program installs them.
+TEST(MessageBoxes, StandardButtonsSpeakPortuguese)
+{
+    const QStringList pastas = InstalaTraducoesDoQt(*QCoreApplication::instance());
+    ASSERT_FALSE(pastas.isEmpty()) << "Qt's Portuguese translations are installed (qt6-translations-l10n)";
+    QMessageBox box(QMessageBox::Question, u"Confirmação"_s, u"Tem certeza?"_s, QMessageBox::Yes | QMessageBox::No);
+    EXPECT_EQ(box.button(QMessageBox::Yes)->text().remove(u'&'), u"Sim"_s);
+    EXPECT_EQ(box.button(QMessageBox::No)->text().remove(u'&'), u"Não"_s);
+    for (QTranslator *traducao : QCoreApplication::instance()->findChildren<QTranslator *>()) {
+        QCoreApplication::removeTranslator(traducao);
+        delete traducao;
+    }
 }
 
 // Every window opens the same way: a dialog stays a dialog, a main window stays a window; the frame

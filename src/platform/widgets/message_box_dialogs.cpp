@@ -25,22 +25,25 @@ QMessageBox::StandardButton showBox(QMessageBox::Icon icon, const QString &title
 
 }  // namespace
 
-MessageBoxDialogs::MessageBoxDialogs(QString applicationTitle) : m_applicationTitle(std::move(applicationTitle)) {}
-
 void MessageBoxDialogs::information(const QString &text)
 {
-    showBox(QMessageBox::Information, u"Information"_s, text, QMessageBox::Ok);
+    showBox(QMessageBox::Information, u"Informação"_s, text, QMessageBox::Ok);
 }
 
 // Qt makes No the escape button of a Yes/No box, so Escape and closing the box answer No.
 bool MessageBoxDialogs::confirm(const QString &text, Default defaultButton)
 {
-    return showBox(QMessageBox::Question, u"Confirm"_s, text, QMessageBox::Yes | QMessageBox::No,
+    return showBox(QMessageBox::Question, u"Confirmação"_s, text, QMessageBox::Yes | QMessageBox::No,
                    defaultButton == Default::No ? QMessageBox::No : QMessageBox::Yes)
            == QMessageBox::Yes;
 }
 
 void MessageBoxDialogs::plain(const QString &text)
 {
-    showBox(QMessageBox::NoIcon, m_applicationTitle, text, QMessageBox::Ok);
+    showBox(QMessageBox::Critical, u"Erro"_s, text, QMessageBox::Ok);
+}
+
+void MessageBoxDialogs::warning(const QString &text)
+{
+    showBox(QMessageBox::Warning, u"Aviso"_s, text, QMessageBox::Ok);
 }
