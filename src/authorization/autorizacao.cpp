@@ -123,8 +123,9 @@ void Autorizacao::atualiza(const QString &notaFiscal)
                 [&](const SituacaoPedido &s) { return s.existe && !s.baixada && s.notaFiscal == notaFiscal; });
     });
     // Recorded: the mail goes only now.
-    if (!EmailConfirmacao(m_dm, operador).EnviaEmail(m_idPessoa, id, m_estado.numero)) {
-        m_dialogs.information(u"Erro no envio do email de confirmação"_s);
+    // A mail that did not go says why, so the operator knows whom to call.
+    if (EmailConfirmacao email(m_dm, operador); !email.EnviaEmail(m_idPessoa, id, m_estado.numero)) {
+        m_dialogs.information(u"Erro no envio do email de confirmação\n"_s + email.falha());
         aposFalha();
         return;
     }

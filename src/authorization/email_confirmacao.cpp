@@ -35,21 +35,24 @@ MailMessage EmailConfirmacao::mensagem(const QString &destinatario, const QStrin
 
 bool EmailConfirmacao::EnviaEmail(qint64 idPessoa, const QString &idAutorizacao, const QString &numero)
 {
+    m_falha.clear();
     try {
         const QString contato = pegaContato(idPessoa);
         if (contato.trimmed().isEmpty())
-            throw NetworkError(u"A pessoa responsável (ID %1) não tem e-mail cadastrado."_s.arg(idPessoa));
+            throw NetworkError(u"A pessoa responsável não tem e-mail cadastrado."_s);
         const MailMessage m = mensagem(contato, EnderecoImpressao(m_dm.implantacao().webHost, idAutorizacao), numero);
         SmtpMail(smtpSettings(m_dm.implantacao()), &m_dm.espera()).send(m);
         return true;
     } catch (const SmtpError &e) {
         if (e.stage() == SmtpStage::Disconnect)
             return true;  // the server had accepted the message
+        m_falha = e.message();
         m_dm.RegistraFalha(AcoesLog::EnviouEmail + u" Prestacao Servico]"_s, m_operador, e.message());
         return false;
     } catch (const ConnectionError &) {
         throw;
     } catch (const AppError &e) {
+        m_falha = e.message();
         m_dm.RegistraFalha(AcoesLog::EnviouEmail + u" Prestacao Servico]"_s, m_operador, e.message());
         return false;
     }

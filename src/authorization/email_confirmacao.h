@@ -21,6 +21,8 @@ public:
     // "[Enviou E-mail Prestacao Servico]" with its text and returns false; nothing is shown here.
     // A lost database session propagates.
     bool EnviaEmail(qint64 idPessoa, const QString &idAutorizacao, const QString &numero);
+    // Why the last EnviaEmail failed, in words for the operator; empty after a send.
+    const QString &falha() const { return m_falha; }
 
     // The message as it is sent.
     static MailMessage mensagem(const QString &destinatario, const QString &enderecoPagina, const QString &numero);
@@ -28,4 +30,5 @@ public:
 private:
     DMDados &m_dm;
     QString m_operador;
+    QString m_falha;
 };

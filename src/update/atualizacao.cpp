@@ -95,7 +95,7 @@ Atualizacao::Resultado Atualizacao::Verifica()
             return;
         }
         qCDebug(logUpdate) << "another version is published; version" << m_dm.Versao() << "runs";
-        if (!m_dialogs.confirm(u"Tem uma Atualização deste aplicativo disponível, atualizar?"_s))
+        if (!m_dialogs.confirm(Oferta(m_versaoPublicada, m_dm.Versao())))
             return;
         atualizador();  // one outside the program's folder is refused before anything is written
         GravaUpgrade(arquivoUpgrade(), m_dm.Servidor(), texto(Banco), texto(Sistema), executavel());
@@ -105,16 +105,25 @@ Atualizacao::Resultado Atualizacao::Verifica()
     return resultado;
 }
 
-bool Atualizacao::VersaoAtual(const QString &host, const QString &database, const QString &sistema,
-                              const QString &versao) const
+QString Atualizacao::Oferta(const QString &publicada, const QString &esta)
 {
+    if (publicada.trimmed().isEmpty())
+        return u"Tem uma Atualização deste aplicativo disponível, atualizar?"_s;
+    return u"Versão %1 disponível (esta é %2). Atualizar?"_s.arg(publicada, esta);
+}
+
+bool Atualizacao::VersaoAtual(const QString &host, const QString &database, const QString &sistema,
+                              const QString &versao)
+{
+    m_versaoPublicada.clear();
     DbConnection conexao(&m_dm.espera());
     conexao.configure(m_dm.uteis().contaAplicativo(host, database));
     conexao.open();
     ReadOnlyQuery consulta(conexao);
     consulta.open(ComPontoEVirgula(u"select Distinct Versao from `upgrade` where sistema = "_s + Aspas(sistema)));
     // No row publishes the empty text, which is never the running version.
-    return consulta.field(u"Versao"_s).asString() == versao;
+    m_versaoPublicada = consulta.field(u"Versao"_s).asString();
+    return m_versaoPublicada == versao;
 }
 
 void Atualizacao::GravaUpgrade(const QString &arquivo, const QString &host, const QString &database,

@@ -48,7 +48,11 @@ public:
     // True when the version published for the system key equals the running one, character for
     // character; a table without a row for the key publishes the empty text. Throws when the
     // version cannot be read (server unreachable, account or query refused).
-    bool VersaoAtual(const QString &host, const QString &database, const QString &sistema, const QString &versao) const;
+    bool VersaoAtual(const QString &host, const QString &database, const QString &sistema, const QString &versao);
+    // The version the last VersaoAtual found published (empty: none).
+    const QString &versaoPublicada() const { return m_versaoPublicada; }
+    // The question that offers the update: both versions, when one is published.
+    static QString Oferta(const QString &publicada, const QString &esta);
 
     // Writes the hand-over file `arquivo` from the row of the system key: [SERVIDOR] URL,
     // [ARQUIVOS] ARQUIVO0.. and NRARQ, [LOCAL] CAMINHO, [APLICACAO] EXE = `exe`. The new content
@@ -90,4 +94,5 @@ private:
 
     DMDados &m_dm;
     DialogService &m_dialogs;
+    QString m_versaoPublicada;
 };

@@ -195,7 +195,9 @@ TEST_F(Autorizar, EveryConfirmationMailGoesToItsOwnPersonAlone)
     EXPECT_EQ(mails.last().bodyLines.size(), 3);
     EXPECT_TRUE(mails.last().bodyLines.first().endsWith(u"Nº 0204/2026"_s));
 
+    EXPECT_TRUE(email.falha().isEmpty());
     EXPECT_FALSE(email.EnviaEmail(11, u"203"_s, u"0203/2026"_s)) << "nobody to send to";
+    EXPECT_EQ(email.falha(), u"A pessoa responsável não tem e-mail cadastrado."_s);
     EXPECT_EQ(ReceivedMails().size(), mailsBefore + 2);
     EXPECT_EQ(count(u"SELECT COUNT(*) FROM zelmor.ps_log_erro WHERE descricao = '[Enviou E-mail Prestacao Servico]'"_s),
               1);
@@ -214,7 +216,10 @@ TEST_F(AutorizarSemSmtp, AMailThatCannotGoKeepsTheNumberAndTheDialogOpen)
     abre(201);
     QSignalSpy fechou(&autorizacao, &Autorizacao::fechar);
     autorizacao.PngBitBtnAtualizarClick(u"NF-9"_s);
-    EXPECT_EQ(dialogs.texts(), QStringList{u"Erro no envio do email de confirmação"_s});
+    ASSERT_EQ(dialogs.texts().size(), 1);
+    EXPECT_TRUE(dialogs.texts().first().startsWith(
+        u"Erro no envio do email de confirmação\nNão foi possível conectar ao servidor 127.0.0.1:1"_s))
+        << "the message says why: " << dialogs.texts().first().toStdString();
     EXPECT_EQ(fechou.count(), 0);
     EXPECT_EQ(db.scalar(u"SELECT num_notafiscal FROM zelmor.ps_autoriza WHERE ID_autorizacao = 201"_s).toString(),
               u"NF-9"_s);

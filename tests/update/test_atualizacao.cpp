@@ -23,7 +23,8 @@ using Resultado = Atualizacao::Resultado;
 
 namespace {
 
-const QString oferta = u"Tem uma Atualização deste aplicativo disponível, atualizar?"_s;
+// The offer names both versions; the tests publish 2.23 unless they say otherwise.
+const QString oferta = u"Versão 2.23 disponível (esta é 2.22). Atualizar?"_s;
 
 void writeFile(const QString &path, const QByteArray &content)
 {
@@ -135,7 +136,10 @@ TEST_F(Atualiza, AnyDifferenceFromTheRunningVersionIsOfferedAndDecliningChangesN
         dialogs.answerNext(false);
 
         EXPECT_EQ(atualizacao.Verifica(), Resultado::Segue) << c.publicada.toStdString();
-        const QStringList expected = c.oferece ? QStringList{oferta} : QStringList{};
+        const QString ofertaDela = c.publicada.trimmed().isEmpty()
+                                       ? u"Tem uma Atualização deste aplicativo disponível, atualizar?"_s
+                                       : u"Versão %1 disponível (esta é 2.22). Atualizar?"_s.arg(c.publicada);
+        const QStringList expected = c.oferece ? QStringList{ofertaDela} : QStringList{};
         EXPECT_EQ(dialogs.texts(), expected) << "published \"" << c.publicada.toStdString() << '"';
         EXPECT_EQ(atualizacao.VersaoAtual(dm.Servidor(), u"polo"_s, u"DEVIDERADURAZA"_s, dm.Versao()), !c.oferece);
     }
