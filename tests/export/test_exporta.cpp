@@ -33,7 +33,8 @@ TabelaExportacao tabelaPequena()
         {u"007"_s, u"2026-03-31 12:00:00"_s, u"duas\nlinhas"_s, QVariant(), u"10.125"_s},
         {u"0304/2026"_s, QVariant(), QString(), 0, 1000000},
     };
-    t.totais = QVariantList{4, u"Total do mês:"_s, QVariant(), QVariant(), 1001234.53};
+    t.totais = {QVariantList{4, u"Total do mês:"_s, QVariant(), QVariant(), 1001234.53},
+                QVariantList{QVariant(), QVariant(), QVariant(), u"Média:"_s, 250308.6325}};
     return t;
 }
 
@@ -79,7 +80,8 @@ TEST(ExportaCsv, WritesTheBytesABrazilianSpreadsheetOpens)
         "0302/2026;09/03/2026;\"Silva; Jo\xC3\xA3o\";1,5;-0,10\r\n"
         "007;31/03/2026;\"duas\nlinhas\";;10,13\r\n"
         "0304/2026;;;0;1000000,00\r\n"
-        "4;Total do m\xC3\xAAs:;;;1001234,53\r\n";
+        "4;Total do m\xC3\xAAs:;;;1001234,53\r\n"
+        ";;;M\xC3\xA9""dia:;250308,63\r\n";
     EXPECT_EQ(TextoCsv(tabelaPequena()), esperado);
 
     QTemporaryDir pasta;
@@ -122,6 +124,7 @@ TEST(ExportaPlanilha, WritesNumbersAsNumbersDaysAsDatesAndBoldTitlesAndTotals)
         {"D3", u"1.5"_s},        {"E3", u"-0.1"_s},
         {"E4", u"10.125"_s},     {"E5", u"1000000"_s},
         {"A6", u"4"_s},          {"E6", u"1001234.53"_s},
+        {"E7", u"250308.6325"_s},
         {"B2", QString::number(zero.daysTo(QDate(2026, 3, 2)))},
         {"B3", QString::number(zero.daysTo(QDate(2026, 3, 9)))},
         {"B4", QString::number(zero.daysTo(QDate(2026, 3, 31)))},
@@ -143,6 +146,7 @@ TEST(ExportaPlanilha, WritesNumbersAsNumbersDaysAsDatesAndBoldTitlesAndTotals)
     EXPECT_EQ(c.at(u"A1"_s).estilo, c.at(u"B6"_s).estilo) << "title and totals label: bold text";
     EXPECT_NE(c.at(u"A1"_s).estilo, c.at(u"A2"_s).estilo);
     EXPECT_NE(c.at(u"E6"_s).estilo, c.at(u"E2"_s).estilo) << "the money total is bold";
+    EXPECT_EQ(c.at(u"E7"_s).estilo, c.at(u"E6"_s).estilo);
     EXPECT_TRUE(estilos.contains(u"<b/>"_s));
 }
 

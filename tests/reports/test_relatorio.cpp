@@ -69,7 +69,7 @@ public:
                 linha << rows.value(r, c).toString();
             tabela.linhas.push_back(linha);
         }
-        tabela.totais = QVariantList{rows.rowCount()};
+        tabela.totais = {QVariantList{rows.rowCount()}};
         return tabela;
     }
     void close() override

@@ -47,7 +47,9 @@ CelulaExportada CelulaExportada::de(const QVariant &valor, TipoColuna coluna, bo
         if (std::isfinite(numero)) {
             celula.tipo = Tipo::Numero;
             celula.numero = numero;
-            celula.dinheiro = coluna == TipoColuna::Dinheiro;
+            // A count under a money column (a totals row) is no money.
+            const bool inteiro = valor.typeId() != QMetaType::Double && valor.typeId() != QMetaType::Float;
+            celula.dinheiro = coluna == TipoColuna::Dinheiro && !(porSeuTipo && inteiro);
             return celula;
         }
     }

@@ -19,6 +19,6 @@ struct CelulaExportada {
     // A value of a column of that kind. A value that does not fit the kind (a text in a money
     // column) is written as the text it is. porSeuTipo: the value is read by its own type alone
     // (the totals row): numbers stay numbers, days days, anything else text; money where the
-    // column is one.
+    // column is one, but for whole numbers (a count).
     static CelulaExportada de(const QVariant &valor, TipoColuna coluna, bool porSeuTipo = false);
 };

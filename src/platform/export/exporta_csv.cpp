@@ -65,8 +65,8 @@ QByteArray TextoCsv(const TabelaExportacao &tabela)
     texto += titulos.join(u';') + u"\r\n"_s;
     for (const QVariantList &valores : tabela.linhas)
         linha(texto, tabela, valores, false);
-    if (tabela.totais)
-        linha(texto, tabela, *tabela.totais, true);
+    for (const QVariantList &valores : tabela.totais)
+        linha(texto, tabela, valores, true);
     return QByteArray("\xEF\xBB\xBF") + texto.toUtf8();
 }
 

@@ -9,7 +9,7 @@ struct TabelaExportacao;
 // byte-order mark, ";" between fields, "," as the decimal separator and no thousands separator,
 // money with two decimals, dates dd/MM/yyyy, CRLF at the end of every line. A field holding ";",
 // a double quote or a line break goes between double quotes, its quotes doubled. The titles come
-// first, the totals row last.
+// first, the totals rows last.
 QByteArray TextoCsv(const TabelaExportacao &tabela);
 
 // Writes TextoCsv into the file at caminho, whole or not at all (an existing file is kept until

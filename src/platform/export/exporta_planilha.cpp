@@ -66,8 +66,8 @@ void ExportaPlanilha(const TabelaExportacao &tabela, const QString &caminho)
         int linha = 1;
         for (const QVariantList &valores : tabela.linhas)
             escreveLinha(planilha, linha++, tabela, valores, false, larguras);
-        if (tabela.totais)
-            escreveLinha(planilha, linha, tabela, *tabela.totais, true, larguras);
+        for (const QVariantList &valores : tabela.totais)
+            escreveLinha(planilha, linha++, tabela, valores, true, larguras);
         for (size_t c = 0; c < larguras.size(); ++c)
             planilha.largura(static_cast<int>(c), std::clamp(larguras[c] + 2, 8.0, 60.0));
         planilha.fixaPrimeiraLinha();

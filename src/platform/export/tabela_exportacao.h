@@ -2,7 +2,6 @@
 
 #include <QString>
 #include <QVariant>
-#include <optional>
 #include <vector>
 
 // How the writers treat the values of a column.
@@ -18,12 +17,12 @@ struct ColunaExportacao {
     TipoColuna tipo = TipoColuna::Texto;
 };
 
-// A plain table to hand to a file: column titles and kinds, the rows, and an optional totals row
-// written last and set apart. Each row holds one value per column (a shorter row is completed with
-// empty cells); a null value is an empty cell. In the totals row a value is written by its own type,
-// so a count can stand under a text column and a label beside a number.
+// A plain table to hand to a file: column titles and kinds, the rows, and the totals rows (none, one
+// or more) written last and set apart. Each row holds one value per column (a shorter row is
+// completed with empty cells); a null value is an empty cell. In a totals row a value is written by
+// its own type, so a count can stand under a text column and a label beside a number.
 struct TabelaExportacao {
     std::vector<ColunaExportacao> colunas;
     std::vector<QVariantList> linhas;
-    std::optional<QVariantList> totais;
+    std::vector<QVariantList> totais;
 };

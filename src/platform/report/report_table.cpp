@@ -72,29 +72,19 @@ TabelaExportacao TabelaDoRelatorio(const ReportLayout &layout, const ReportRows 
         table.linhas.push_back(row);
     }
 
-    if (layout.totals.empty())
-        return table;
+    // One row per total, as the report prints them: the value under its column, the label in the
+    // cell left of it, or right of it under the first column.
     const auto width = static_cast<qsizetype>(layout.columns.size());
-    QVariantList totals(width);
     for (const ReportTotal &total : layout.totals) {
         if (total.column < 0 || total.column >= width)
             continue;
+        QVariantList totals(width);
         totals[total.column] = total.kind == ReportTotalKind::Soma ? QVariant(sums[static_cast<size_t>(total.column)])
                                                                    : QVariant(rowCount);
+        const qsizetype labelCell = total.column > 0 ? total.column - 1 : total.column + 1;
+        if (!total.label.isEmpty() && labelCell < width)
+            totals[labelCell] = total.label;
+        table.totais.push_back(totals);
     }
-    for (const ReportTotal &total : layout.totals) {
-        if (total.column < 0 || total.column >= width || total.label.isEmpty())
-            continue;
-        qsizetype cell = -1;
-        for (qsizetype c = total.column - 1; c >= 0 && cell < 0; --c)
-            if (totals[c].isNull())
-                cell = c;
-        for (qsizetype c = total.column + 1; c < width && cell < 0 && total.column == 0; ++c)
-            if (totals[c].isNull())
-                cell = c;
-        if (cell >= 0)
-            totals[cell] = total.label;
-    }
-    table.totais = totals;
     return table;
 }
