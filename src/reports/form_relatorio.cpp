@@ -175,10 +175,8 @@ FormRelatorio::FormRelatorio(DMDados &dm, DialogService &dialogs, FileChooser &a
 
 FormRelatorio::FormRelatorio(DMDados &dm, DialogService &dialogs, std::unique_ptr<FileDialogChooser> proprio,
                              FileChooser *arquivos, QWidget *parent)
-    : QDialog(parent), m_dialogs(dialogs), m_escolhaPropria(std::move(proprio)),
-      m_system(dialogs, dm.formatos(), this),
-      m_relatorio(dm, dialogs, m_system, arquivos ? *arquivos : *m_escolhaPropria),
-      m_ui(std::make_unique<Ui>())
+    : QDialog(parent), m_dialogs(dialogs), m_escolhaPropria(std::move(proprio)), m_system(dialogs, dm.formatos(), this),
+      m_relatorio(dm, dialogs, m_system, arquivos ? *arquivos : *m_escolhaPropria), m_ui(std::make_unique<Ui>())
 {
     if (m_escolhaPropria)
         m_escolhaPropria->setParentWindow(this);

@@ -242,10 +242,9 @@ void Relatorio::exporta(Formato formato)
     if (!escolha || !consulta(*escolha))
         return;
     const bool csv = formato == Formato::Csv;
-    const QString caminho =
-        m_arquivos.saveFileName(csv ? u"Exportar CSV"_s : u"Exportar planilha"_s,
-                                escolha->arquivo + (csv ? u".csv"_s : u".xlsx"_s),
-                                csv ? u"Arquivo CSV (*.csv)"_s : u"Planilha do Excel (*.xlsx)"_s);
+    const QString caminho = m_arquivos.saveFileName(csv ? u"Exportar CSV"_s : u"Exportar planilha"_s,
+                                                    escolha->arquivo + (csv ? u".csv"_s : u".xlsx"_s),
+                                                    csv ? u"Arquivo CSV (*.csv)"_s : u"Planilha do Excel (*.xlsx)"_s);
     if (caminho.isEmpty())
         return;
     m_motor.setLayoutFile(escolha->layout);

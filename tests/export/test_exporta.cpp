@@ -73,15 +73,15 @@ std::map<QString, Celula> celulas(const QString &xml)
 
 TEST(ExportaCsv, WritesTheBytesABrazilianSpreadsheetOpens)
 {
-    const QByteArray esperado =
-        "\xEF\xBB\xBF"
-        "Autoriza\xC3\xA7\xC3\xA3o;Data;Respons\xC3\xA1vel;Qtde;Valor\r\n"
-        "0301/2026;02/03/2026;\"Maria D'\xC3\x81vila \"\"Mariinha\"\"\";2;1234,50\r\n"
-        "0302/2026;09/03/2026;\"Silva; Jo\xC3\xA3o\";1,5;-0,10\r\n"
-        "007;31/03/2026;\"duas\nlinhas\";;10,13\r\n"
-        "0304/2026;;;0;1000000,00\r\n"
-        "4;Total do m\xC3\xAAs:;;;1001234,53\r\n"
-        ";;;M\xC3\xA9""dia:;250308,63\r\n";
+    const QByteArray esperado = "\xEF\xBB\xBF"
+                                "Autoriza\xC3\xA7\xC3\xA3o;Data;Respons\xC3\xA1vel;Qtde;Valor\r\n"
+                                "0301/2026;02/03/2026;\"Maria D'\xC3\x81vila \"\"Mariinha\"\"\";2;1234,50\r\n"
+                                "0302/2026;09/03/2026;\"Silva; Jo\xC3\xA3o\";1,5;-0,10\r\n"
+                                "007;31/03/2026;\"duas\nlinhas\";;10,13\r\n"
+                                "0304/2026;;;0;1000000,00\r\n"
+                                "4;Total do m\xC3\xAAs:;;;1001234,53\r\n"
+                                ";;;M\xC3\xA9"
+                                "dia:;250308,63\r\n";
     EXPECT_EQ(TextoCsv(tabelaPequena()), esperado);
 
     QTemporaryDir pasta;
@@ -120,10 +120,14 @@ TEST(ExportaPlanilha, WritesNumbersAsNumbersDaysAsDatesAndBoldTitlesAndTotals)
         const char *celula;
         QString valor;
     } numeros[] = {
-        {"D2", u"2"_s},          {"E2", u"1234.5"_s},
-        {"D3", u"1.5"_s},        {"E3", u"-0.1"_s},
-        {"E4", u"10.125"_s},     {"E5", u"1000000"_s},
-        {"A6", u"4"_s},          {"E6", u"1001234.53"_s},
+        {"D2", u"2"_s},
+        {"E2", u"1234.5"_s},
+        {"D3", u"1.5"_s},
+        {"E3", u"-0.1"_s},
+        {"E4", u"10.125"_s},
+        {"E5", u"1000000"_s},
+        {"A6", u"4"_s},
+        {"E6", u"1001234.53"_s},
         {"E7", u"250308.6325"_s},
         {"B2", QString::number(zero.daysTo(QDate(2026, 3, 2)))},
         {"B3", QString::number(zero.daysTo(QDate(2026, 3, 9)))},

@@ -147,6 +147,9 @@ TEST_F(JanelaRelatorio, OpensOnTheCurrentMonthAndOffersTheOptionsOnlyWithComOpco
                              "PngBitBtnVoltar", "PngBitBtnExportarCsv", "PngBitBtnExportarPlanilha"}) {
         auto *w = Child<QWidget>(*form, nome);
         EXPECT_TRUE(form->rect().contains(QRect(w->mapTo(form.get(), QPoint(0, 0)), w->size()))) << nome;
+        if (qobject_cast<IconButton *>(w)) {
+            EXPECT_GE(w->width(), w->sizeHint().width()) << nome << ": the caption is cut";
+        }
     }
     EXPECT_EQ(Child<IconButton>(*form, "PngBitBtnExportarCsv")->shortcut(), QKeySequence(u"Alt+C"_s));
     EXPECT_EQ(Child<IconButton>(*form, "PngBitBtnExportarPlanilha")->shortcut(), QKeySequence(u"Alt+P"_s));
@@ -235,7 +238,7 @@ TEST_F(JanelaRelatorio, CentreAndUnitReportsShowTheirChoiceAndItsSums)
     std::map<QString, qint64> centavos;
     const QString siglas[] = {u"LMC"_s, u"LGE"_s, u"NTI"_s, u"CIT"_s};
     for (int seq = 1; seq <= pedidosDoMes; ++seq)
-        centavos[siglas[seq % 4]] += seq * 125;
+        centavos[siglas[seq % 4]] += static_cast<qint64>(seq) * 125;
     const auto dinheiro = [this](qint64 c) { return dm.formatos().dinheiro(static_cast<double>(c) / 100.0); };
 
     const QString pdfCentro = dir.filePath(u"centro.pdf"_s);
@@ -266,7 +269,7 @@ TEST_F(JanelaRelatorio, CentreAndUnitReportsShowTheirChoiceAndItsSums)
     EXPECT_EQ(pdfCreator(pdfUnidade), u"Preview - Relatório Mensal por Unidade Concentradora"_s);
     const QStringList paginas = pdfPages(pdfUnidade);
     ASSERT_EQ(paginas.size(), 1);
-    const QString unidade = paginas.first();
+    const QString &unidade = paginas.first();
     EXPECT_TRUE(unidade.contains(u"ENG - Escola de Engenharia"_s));
     EXPECT_TRUE(unidade.contains(u"Página 1 de 1"_s));
     // One line per centre under ENG, in Sigla order, each with its sum; CIT is another unit's.
@@ -315,7 +318,8 @@ TEST_F(JanelaRelatorio, TheExportsHoldTheReportsColumnsRowsAndTotals)
     ASSERT_EQ(linhas.size(), pedidosDoMes + 3);
     EXPECT_EQ(linhas.first(), u"Autorização;Data;Responsável;Centro;Valor"_s);
     // The totals as the report prints them: a line each, the label beside the value.
-    EXPECT_EQ(linhas.mid(pedidosDoMes + 1), QStringList({u";;;Autorizações no mês:;150"_s, u";;;Total do mês:;14156,25"_s}));
+    EXPECT_EQ(linhas.mid(pedidosDoMes + 1),
+              QStringList({u";;;Autorizações no mês:;150"_s, u";;;Total do mês:;14156,25"_s}));
     // seq % 28 is the day: the rows go by day, and within a day by id.
     QDate antes;
     int idAntes = 0;
@@ -334,7 +338,8 @@ TEST_F(JanelaRelatorio, TheExportsHoldTheReportsColumnsRowsAndTotals)
     unzip.start(u"unzip"_s, {u"-p"_s, xlsx, u"xl/worksheets/sheet1.xml"_s});
     ASSERT_TRUE(unzip.waitForFinished(30000));
     const QString folha = QString::fromUtf8(unzip.readAllStandardOutput());
-    EXPECT_TRUE(folha.contains(QRegularExpression(u"<c r=\"E%1\" s=\"\\d+\"><v>14156.25</v></c>"_s.arg(pedidosDoMes + 3))))
+    EXPECT_TRUE(
+        folha.contains(QRegularExpression(u"<c r=\"E%1\" s=\"\\d+\"><v>14156.25</v></c>"_s.arg(pedidosDoMes + 3))))
         << "the total as a number";
     EXPECT_TRUE(folha.contains(QRegularExpression(u"<c r=\"E%1\" s=\"\\d+\"><v>150</v></c>"_s.arg(pedidosDoMes + 2))));
     EXPECT_TRUE(folha.contains(QRegularExpression(u"<c r=\"B2\" s=\"\\d+\"><v>\\d+</v></c>"_s))) << "a date";

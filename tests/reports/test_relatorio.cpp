@@ -444,7 +444,9 @@ TEST_F(Relatorios, AMonthOutsideTheListIsRefusedAndNothingIsSent)
     QSignalSpy foco(&relatorio, &Relatorio::focoNoMes);
     const struct {
         QString tipo, radio, opcao;
-    } relatorios[] = {{u"Total"_s, {}, {}}, {u"Com Opções"_s, u"centro"_s, u"LMC"_s}, {u"Com Opções"_s, u"unidade"_s, u"ENG"_s}};
+    } relatorios[] = {{u"Total"_s, {}, {}},
+                      {u"Com Opções"_s, u"centro"_s, u"LMC"_s},
+                      {u"Com Opções"_s, u"unidade"_s, u"ENG"_s}};
     const struct {
         const char *acao;
         void (Relatorio::*clique)();
@@ -513,8 +515,8 @@ TEST_F(Relatorios, TheYearBoxChangesTheYearQueried)
     hoje = QDate(2026, 3, 15);
     relatorio.FormShow();
     EXPECT_EQ(relatorio.estado().ano, 2026);
-    for (const auto &[dado, guardado] : {std::pair{1990, Relatorio::anoMinimo}, std::pair{3000, Relatorio::anoMaximo},
-                                         std::pair{2025, 2025}}) {
+    for (const auto &[dado, guardado] :
+         {std::pair{1990, Relatorio::anoMinimo}, std::pair{3000, Relatorio::anoMaximo}, std::pair{2025, 2025}}) {
         relatorio.SpinEditAnoChange(dado);
         EXPECT_EQ(relatorio.estado().ano, guardado) << dado;
     }
@@ -548,8 +550,15 @@ TEST_F(Relatorios, ExportsAskForTheFileAndWriteTheReportsRows)
         void (Relatorio::*clique)();
         QString sugestao, legenda, filtro, layout;
     } casos[] = {
-        {"monthly, CSV", u"Total"_s, {}, {}, &Relatorio::PngBitBtnExportarCsvClick, u"relatorio-mensal-2026-03.csv"_s,
-         u"Exportar CSV"_s, u"Arquivo CSV (*.csv)"_s, u"mensal.rav"_s},
+        {"monthly, CSV",
+         u"Total"_s,
+         {},
+         {},
+         &Relatorio::PngBitBtnExportarCsvClick,
+         u"relatorio-mensal-2026-03.csv"_s,
+         u"Exportar CSV"_s,
+         u"Arquivo CSV (*.csv)"_s,
+         u"mensal.rav"_s},
         {"centre with quotes, workbook", u"Com Opções"_s, u"centro"_s, u"LAB \"A\" 'B'\\"_s,
          &Relatorio::PngBitBtnExportarPlanilhaClick, u"relatorio-centro-LABAB-2026-03.xlsx"_s, u"Exportar planilha"_s,
          u"Planilha do Excel (*.xlsx)"_s, u"centro.rav"_s},

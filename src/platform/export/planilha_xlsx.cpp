@@ -52,7 +52,8 @@ PlanilhaXlsx::~PlanilhaXlsx()
 void PlanilhaXlsx::confere(int erro) const
 {
     if (erro != LXW_NO_ERROR)
-        throw AppError(MensagemArquivoNaoGravado(m_arquivo, QString::fromUtf8(lxw_strerror(static_cast<lxw_error>(erro)))));
+        throw AppError(
+            MensagemArquivoNaoGravado(m_arquivo, QString::fromUtf8(lxw_strerror(static_cast<lxw_error>(erro)))));
 }
 
 void PlanilhaXlsx::texto(int linha, int coluna, const QString &valor, bool negrito)
