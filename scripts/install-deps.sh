@@ -26,7 +26,7 @@ esac
 packages=(
   cmake g++ make pkg-config
   qt6-base-dev qt6-base-dev-tools libqt6sql6-mysql qt6-webengine-dev qt6-svg-dev qt6-translations-l10n
-  libcurl4-openssl-dev libsimpleini-dev libgtest-dev
+  libcurl4-openssl-dev libsimpleini-dev libxlsxwriter-dev libgtest-dev
   mariadb-server mariadb-client
   dovecot-pop3d python3-aiosmtpd python3-pyftpdlib
   xvfb xauth fonts-dejavu-core fonts-wine procps poppler-utils

@@ -21,8 +21,8 @@ this script. The demo and test build (build/, scripts/build.sh) keeps the defaul
 
 --check  then checks the package: its file list holds the executable, the print view's
          module beside it, the report layouts, the example configuration, the desktop
-         entry, the icon and the launcher; its Depends name the MySQL driver, QtWebEngine
-         and libcurl; no file of it holds any of the demonstration passwords (the defaults
+         entry, the icon and the launcher; its Depends name the MySQL driver, QtWebEngine,
+         libcurl and libxlsxwriter; no file of it holds any of the demonstration passwords (the defaults
          of cmake/Deployment.cmake), in 8-bit or 16-bit text. It installs the package on
          this machine (dpkg -i, then apt-get -f install for what is missing), checks the
          installed program for the passwords again, runs the installed `servico --version`
@@ -120,7 +120,7 @@ check_contents() {
   done
   field=$(dpkg-deb -f "$DEB" Depends)
   echo "package: Depends: $field"
-  for expected in libqt6sql6-mysql libqt6webenginewidgets6 libcurl4; do
+  for expected in libqt6sql6-mysql libqt6webenginewidgets6 libcurl4 libxlsxwriter4; do
     grep -qE "(^|, )$expected( |,|$)" <<<"$field" || fail "Depends does not name $expected"
   done
   field=$(dpkg-deb -f "$DEB" Recommends)

@@ -3,6 +3,7 @@
 #include "data/dm_dados.h"
 #include "platform/datas.h"
 #include "platform/widgets/colors.h"
+#include "platform/widgets/file_dialog_chooser.h"
 #include "platform/widgets/handler_guard.h"
 #include "platform/widgets/icon_button.h"
 #include "platform/widgets/painted.h"
@@ -14,8 +15,10 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QRadioButton>
 #include <QSignalBlocker>
+#include <QSpinBox>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -70,12 +73,15 @@ void poeTexto(QComboBox *box, const QString &texto)
 
 struct FormRelatorio::Ui {
     QComboBox *ComboBoxMes = nullptr;
+    QSpinBox *SpinEditAno = nullptr;
     QComboBox *ComboBoxTipo = nullptr;
     QRadioButton *RadioButtonUnidade = nullptr;
     QRadioButton *RadioButtonCentro = nullptr;
     QComboBox *ComboBoxOpcoes = nullptr;
     IconButton *PngBitBtnGerar = nullptr;
     IconButton *PngBitBtnVoltar = nullptr;
+    IconButton *PngBitBtnExportarCsv = nullptr;
+    IconButton *PngBitBtnExportarPlanilha = nullptr;
 
     QGroupBox *criaGrupo(QWidget *parent);
 };
@@ -88,8 +94,13 @@ QGroupBox *FormRelatorio::Ui::criaGrupo(QWidget *parent)
     QStringList meses;
     for (int mes = 1; mes <= 12; ++mes)
         meses << NomeMes(QDate(2000, mes, 1));
-    ComboBoxMes = combo(u"ComboBoxMes"_s, meses, false, 145, grupo);
+    ComboBoxMes = combo(u"ComboBoxMes"_s, meses, false, 88, grupo);
     ComboBoxMes->setCurrentIndex(-1);
+    SpinEditAno = new QSpinBox(grupo);
+    SpinEditAno->setObjectName(u"SpinEditAno"_s);
+    SpinEditAno->setRange(Relatorio::anoMinimo, Relatorio::anoMaximo);
+    SpinEditAno->setFixedWidth(54);
+    PintaCaixa(SpinEditAno, false);
     ComboBoxTipo = combo(u"ComboBoxTipo"_s, {Relatorio::tipoTotal, Relatorio::tipoComOpcoes}, true, 145, grupo);
     ComboBoxTipo->setCurrentIndex(0);
     RadioButtonUnidade = radio(u"RadioButtonUnidade"_s, u"Unidade Concentradora"_s, grupo);
@@ -103,11 +114,22 @@ QGroupBox *FormRelatorio::Ui::criaGrupo(QWidget *parent)
     PngBitBtnVoltar = new IconButton(u"Voltar"_s, u"voltar"_s, IconButton::GlyphSize::Small, grupo);
     PngBitBtnVoltar->setObjectName(u"PngBitBtnVoltar"_s);
     PngBitBtnVoltar->setFixedSize(94, 34);
+    PngBitBtnExportarCsv = new IconButton(u"Exportar &CSV"_s, u"exportar"_s, IconButton::GlyphSize::Small, grupo);
+    PngBitBtnExportarCsv->setObjectName(u"PngBitBtnExportarCsv"_s);
+    PngBitBtnExportarCsv->setFixedSize(120, 28);
+    PngBitBtnExportarPlanilha =
+        new IconButton(u"Exportar &planilha"_s, u"exportar"_s, IconButton::GlyphSize::Small, grupo);
+    PngBitBtnExportarPlanilha->setObjectName(u"PngBitBtnExportarPlanilha"_s);
+    PngBitBtnExportarPlanilha->setFixedSize(132, 28);
 
     auto *campos = new QGridLayout;
     campos->setVerticalSpacing(5);
     campos->addWidget(rotulo(u"LabelMes"_s, u"Selecione o mês"_s, grupo), 0, 0);
-    campos->addWidget(ComboBoxMes, 0, 1, Qt::AlignRight);
+    auto *periodo = new QHBoxLayout;
+    periodo->setSpacing(3);
+    periodo->addWidget(ComboBoxMes);
+    periodo->addWidget(SpinEditAno);
+    campos->addLayout(periodo, 0, 1, Qt::AlignRight);
     campos->addWidget(rotulo(u"LabelTipoRelatorio"_s, u"Tipo de Relatório"_s, grupo), 1, 0);
     campos->addWidget(ComboBoxTipo, 1, 1, Qt::AlignRight);
     campos->setColumnStretch(0, 1);
@@ -123,6 +145,12 @@ QGroupBox *FormRelatorio::Ui::criaGrupo(QWidget *parent)
     botoes->addWidget(PngBitBtnVoltar);
     botoes->addStretch(1);
 
+    auto *exportacoes = new QHBoxLayout;
+    exportacoes->addStretch(1);
+    exportacoes->addWidget(PngBitBtnExportarCsv);
+    exportacoes->addWidget(PngBitBtnExportarPlanilha);
+    exportacoes->addStretch(1);
+
     auto *layout = new QVBoxLayout(grupo);
     layout->setContentsMargins(10, 16, 10, 6);
     layout->setSpacing(5);
@@ -131,17 +159,31 @@ QGroupBox *FormRelatorio::Ui::criaGrupo(QWidget *parent)
     layout->addWidget(ComboBoxOpcoes, 0, Qt::AlignHCenter);
     layout->addStretch(1);
     layout->addLayout(botoes);
+    layout->addLayout(exportacoes);
     return grupo;
 }
 
 FormRelatorio::FormRelatorio(DMDados &dm, DialogService &dialogs, QWidget *parent)
-    : QDialog(parent), m_dialogs(dialogs), m_system(dialogs, dm.formatos(), this), m_relatorio(dm, dialogs, m_system),
-      m_ui(std::make_unique<Ui>())
+    : FormRelatorio(dm, dialogs, std::make_unique<FileDialogChooser>(), nullptr, parent)
 {
+}
+
+FormRelatorio::FormRelatorio(DMDados &dm, DialogService &dialogs, FileChooser &arquivos, QWidget *parent)
+    : FormRelatorio(dm, dialogs, nullptr, &arquivos, parent)
+{
+}
+
+FormRelatorio::FormRelatorio(DMDados &dm, DialogService &dialogs, std::unique_ptr<FileDialogChooser> proprio,
+                             FileChooser *arquivos, QWidget *parent)
+    : QDialog(parent), m_dialogs(dialogs), m_escolhaPropria(std::move(proprio)), m_system(dialogs, dm.formatos(), this),
+      m_relatorio(dm, dialogs, m_system, arquivos ? *arquivos : *m_escolhaPropria), m_ui(std::make_unique<Ui>())
+{
+    if (m_escolhaPropria)
+        m_escolhaPropria->setParentWindow(this);
     QFrame *fora = PreparaJanela(this, {.nome = u"FormRelatorio"_s,
                                         .titulo = u"Relatórios"_s,
                                         .moldura = u"PanelPrincipal"_s,
-                                        .tamanho = {376, 205},
+                                        .tamanho = {376, 245},
                                         // Loaded at once when shown: the window has no message of
                                         // its own to wait for.
                                         .carrega = [this] { FormShow(); },
@@ -155,19 +197,23 @@ FormRelatorio::FormRelatorio(DMDados &dm, DialogService &dialogs, QWidget *paren
     meio->addWidget(campos);
 
     Ui &ui = *m_ui;
-    OrdemDeTabulacao({ui.ComboBoxMes, ui.ComboBoxTipo, ui.RadioButtonUnidade, ui.RadioButtonCentro, ui.ComboBoxOpcoes,
-                      ui.PngBitBtnGerar, ui.PngBitBtnVoltar});
+    OrdemDeTabulacao({ui.ComboBoxMes, ui.SpinEditAno, ui.ComboBoxTipo, ui.RadioButtonUnidade, ui.RadioButtonCentro,
+                      ui.ComboBoxOpcoes, ui.PngBitBtnGerar, ui.PngBitBtnVoltar, ui.PngBitBtnExportarCsv,
+                      ui.PngBitBtnExportarPlanilha});
 
     // Typing and choosing both change a box's text; the logic follows every change.
     connect(ui.ComboBoxMes, &QComboBox::editTextChanged, &m_relatorio, &Relatorio::ComboBoxMesChange);
+    connect(ui.SpinEditAno, &QSpinBox::valueChanged, &m_relatorio, &Relatorio::SpinEditAnoChange);
     connect(ui.ComboBoxTipo, &QComboBox::editTextChanged, &m_relatorio, &Relatorio::ComboBoxTipoChange);
     connect(ui.ComboBoxOpcoes, &QComboBox::editTextChanged, &m_relatorio, &Relatorio::ComboBoxOpcoesChange);
     connect(ui.RadioButtonCentro, &QRadioButton::toggled, this, &FormRelatorio::RadioButtonCentroClick);
     connect(ui.RadioButtonUnidade, &QRadioButton::toggled, this, &FormRelatorio::RadioButtonUnidadeClick);
     connect(ui.PngBitBtnGerar, &QPushButton::clicked, this, &FormRelatorio::PngBitBtnGerarClick);
+    connect(ui.PngBitBtnExportarCsv, &QPushButton::clicked, this, &FormRelatorio::PngBitBtnExportarCsvClick);
+    connect(ui.PngBitBtnExportarPlanilha, &QPushButton::clicked, this, &FormRelatorio::PngBitBtnExportarPlanilhaClick);
     connect(ui.PngBitBtnVoltar, &QPushButton::clicked, this, &QDialog::reject);
     connect(&m_relatorio, &Relatorio::estadoMudou, this, &FormRelatorio::aplicaEstado);
-    connect(&m_relatorio, &Relatorio::fechar, this, &QDialog::accept);
+    connect(&m_relatorio, &Relatorio::focoNoMes, this, &FormRelatorio::focoNoMes);
     aplicaEstado();
 }
 
@@ -195,18 +241,37 @@ void FormRelatorio::PngBitBtnGerarClick()
     Guarded(m_dialogs, [this] { m_relatorio.PngBitBtnGerarClick(); });
 }
 
+void FormRelatorio::PngBitBtnExportarCsvClick()
+{
+    Guarded(m_dialogs, [this] { m_relatorio.PngBitBtnExportarCsvClick(); });
+}
+
+void FormRelatorio::PngBitBtnExportarPlanilhaClick()
+{
+    Guarded(m_dialogs, [this] { m_relatorio.PngBitBtnExportarPlanilhaClick(); });
+}
+
+void FormRelatorio::focoNoMes()
+{
+    m_ui->ComboBoxMes->setFocus(Qt::OtherFocusReason);
+    m_ui->ComboBoxMes->lineEdit()->selectAll();
+}
+
 void FormRelatorio::aplicaEstado()
 {
     const EstadoRelatorio &e = m_relatorio.estado();
     Ui &ui = *m_ui;
     // Rendering is not the operator's doing: the controls' own signals stay quiet meanwhile.
     const QSignalBlocker mes(ui.ComboBoxMes);
+    const QSignalBlocker ano(ui.SpinEditAno);
     const QSignalBlocker tipo(ui.ComboBoxTipo);
     const QSignalBlocker opcoes(ui.ComboBoxOpcoes);
     const QSignalBlocker unidade(ui.RadioButtonUnidade);
     const QSignalBlocker centro(ui.RadioButtonCentro);
 
     poeTexto(ui.ComboBoxMes, e.mes);
+    if (ui.SpinEditAno->value() != e.ano)
+        ui.SpinEditAno->setValue(e.ano);
     poeTexto(ui.ComboBoxTipo, e.tipo);
     ui.RadioButtonUnidade->setEnabled(e.opcoesDoTipo);
     ui.RadioButtonCentro->setEnabled(e.opcoesDoTipo);

@@ -5,8 +5,13 @@
 #include "platform/datas.h"
 #include "platform/db/read_only_query.h"
 #include "platform/dialogs.h"
+#include "platform/export/exporta_csv.h"
+#include "platform/export/exporta_planilha.h"
+#include "platform/file_chooser.h"
 #include "platform/guard.h"
 #include "platform/report/report_engine.h"
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -14,14 +19,34 @@ namespace {
 
 const QString naoHaRegistros = u"Não há registros para esse mês"_s;
 
+// The requests of a report in date order, ties by the request's id, so that every run and every
+// export lists them alike.
+QString emOrdemDeData(QString sql)
+{
+    if (sql.endsWith(u';'))
+        sql.chop(1);
+    return sql + u" ORDER BY A.Data, A.ID_autorizacao;"_s;
+}
+
+// A centre's or unit's Sigla as a piece of a file name: letters, digits, "-" and "_" only.
+QString pedacoDeNome(const QString &sigla)
+{
+    QString pedaco;
+    for (const QChar c : sigla)
+        if (c.isLetterOrNumber() || c == u'-' || c == u'_')
+            pedaco += c;
+    return pedaco.isEmpty() ? QString() : pedaco + u'-';
+}
+
 }  // namespace
 
-Relatorio::Relatorio(DMDados &dm, DialogService &dialogs, ReportEngine &motor, std::function<QDate()> hoje,
-                     QObject *parent)
-    : QObject(parent), m_dm(dm), m_dialogs(dialogs), m_motor(motor), m_hoje(std::move(hoje)),
+Relatorio::Relatorio(DMDados &dm, DialogService &dialogs, ReportEngine &motor, FileChooser &arquivos,
+                     std::function<QDate()> hoje, QObject *parent)
+    : QObject(parent), m_dm(dm), m_dialogs(dialogs), m_motor(motor), m_arquivos(arquivos), m_hoje(std::move(hoje)),
       m_posicao(dm.ZConnectionMySQL())
 {
     m_estado.tipo = tipoTotal;
+    m_estado.ano = std::clamp(m_hoje().year(), anoMinimo, anoMaximo);
 }
 
 void Relatorio::mudaEstado(const EstadoRelatorio &estado)
@@ -46,7 +71,19 @@ QString Relatorio::pegaPosicao(const QString &sigla)
 void Relatorio::FormShow()
 {
     EstadoRelatorio estado = m_estado;
-    estado.mes = NomeMes(m_hoje());
+    const QDate hoje = m_hoje();
+    estado.mes = NomeMes(hoje);
+    estado.ano = std::clamp(hoje.year(), anoMinimo, anoMaximo);
+    mudaEstado(estado);
+}
+
+void Relatorio::SpinEditAnoChange(int ano)
+{
+    ano = std::clamp(ano, anoMinimo, anoMaximo);
+    if (ano == m_estado.ano)
+        return;
+    EstadoRelatorio estado = m_estado;
+    estado.ano = ano;
     mudaEstado(estado);
 }
 
@@ -109,52 +146,112 @@ void Relatorio::PngBitBtnGerarClick()
     RunGuarded(m_dialogs, [this] { gera(); });
 }
 
+void Relatorio::PngBitBtnExportarCsvClick()
+{
+    RunGuarded(m_dialogs, [this] { exporta(Formato::Csv); });
+}
+
+void Relatorio::PngBitBtnExportarPlanilhaClick()
+{
+    RunGuarded(m_dialogs, [this] { exporta(Formato::Planilha); });
+}
+
+std::optional<Relatorio::Escolha> Relatorio::escolhe()
+{
+    enum class Tipo { Desconhecido, Mensal, Centro, Unidade } tipo = Tipo::Desconhecido;
+    if (m_estado.tipo == tipoTotal) {
+        tipo = Tipo::Mensal;
+    } else if (m_estado.tipo == tipoComOpcoes) {
+        if (m_estado.centro) {
+            tipo = Tipo::Centro;
+        } else if (m_estado.unidade) {
+            tipo = Tipo::Unidade;
+        } else {
+            m_dialogs.information(u"Selecione alguma opção"_s);
+            return std::nullopt;
+        }
+    }
+    if (tipo == Tipo::Desconhecido)
+        return Escolha{};  // a type the dialog does not know: there is no statement to send
+
+    const QString mes = NumeroMes(m_estado.mes);
+    if (mes.isEmpty()) {
+        m_dialogs.information(mesInvalido);
+        emit focoNoMes();
+        return std::nullopt;
+    }
+    const QString ano = QString::number(m_estado.ano);
+    Escolha escolha;
+    escolha.periodo = QDate(m_estado.ano, mes.toInt(), 1);
+    const QString periodo = escolha.periodo.toString(u"yyyy-MM"_s);
+    switch (tipo) {
+    case Tipo::Mensal:
+        escolha.sql = emOrdemDeData(Consultas::RelatorioMensal(mes, ano));
+        escolha.layout = u"mensal.rav"_s;
+        escolha.titulo = u"Preview - Relatório Mensal"_s;
+        escolha.arquivo = u"relatorio-mensal-"_s + periodo;
+        break;
+    case Tipo::Centro:
+        escolha.sql = emOrdemDeData(Consultas::RelatorioCentro(mes, ano, m_estado.opcoes.texto));
+        escolha.layout = u"centro.rav"_s;
+        escolha.titulo = u"Preview - Relatório Mensal por Centro Produtivo"_s;
+        escolha.arquivo = u"relatorio-centro-"_s + pedacoDeNome(m_estado.opcoes.texto) + periodo;
+        break;
+    case Tipo::Unidade:
+        // One row per centre, already in the order of their Siglas.
+        escolha.sql = Consultas::RelatorioUnidade(mes, ano, pegaPosicao(m_estado.opcoes.texto));
+        escolha.layout = u"unidade.rav"_s;
+        escolha.titulo = u"Preview - Relatório Mensal por Unidade Concentradora"_s;
+        escolha.arquivo = u"relatorio-unidade-"_s + pedacoDeNome(m_estado.opcoes.texto) + periodo;
+        break;
+    case Tipo::Desconhecido:
+        break;
+    }
+    return escolha;
+}
+
+bool Relatorio::consulta(const Escolha &escolha)
+{
+    ReadOnlyQuery &consulta = m_dm.ZMySQLQueryRelatorio();
+    bool comLinhas = false;
+    if (escolha.sql.isEmpty())
+        consulta.close();
+    else
+        comLinhas = m_dm.uteis().AbreConsulta(consulta, escolha.sql);
+    if (!comLinhas)
+        m_dialogs.information(naoHaRegistros);
+    return comLinhas;
+}
+
 void Relatorio::gera()
 {
     m_motor.setPreviewTitle({});
     m_motor.setLayoutFile({});
-
-    QString sql;
-    QString layout;
-    QString titulo;
-    QDate hoje;
-    if (m_estado.tipo == tipoTotal) {
-        hoje = m_hoje();
-        sql = Consultas::RelatorioMensal(NumeroMes(m_estado.mes), AnoData(hoje));
-        layout = u"mensal.rav"_s;
-        titulo = u"Preview - Relatório Mensal"_s;
-    } else if (m_estado.tipo == tipoComOpcoes) {
-        if (m_estado.centro) {
-            hoje = m_hoje();
-            sql = Consultas::RelatorioCentro(NumeroMes(m_estado.mes), AnoData(hoje), m_estado.opcoes.texto);
-            layout = u"centro.rav"_s;
-            titulo = u"Preview - Relatório Mensal por Centro Produtivo"_s;
-        } else if (m_estado.unidade) {
-            const QString posicao = pegaPosicao(m_estado.opcoes.texto);
-            hoje = m_hoje();
-            sql = Consultas::RelatorioUnidade(NumeroMes(m_estado.mes), AnoData(hoje), posicao);
-            layout = u"unidade.rav"_s;
-            titulo = u"Preview - Relatório Mensal por Unidade Concentradora"_s;
-        } else {
-            m_dialogs.information(u"Selecione alguma opção"_s);
-            return;
-        }
-    }
-
-    ReadOnlyQuery &consulta = m_dm.ZMySQLQueryRelatorio();
-    bool comLinhas = false;
-    if (sql.isEmpty())
-        consulta.close();  // a type the dialog does not know: there is no statement to send
-    else
-        comLinhas = m_dm.uteis().AbreConsulta(consulta, sql);
-    if (!comLinhas) {
-        m_dialogs.information(naoHaRegistros);
+    const std::optional<Escolha> escolha = escolhe();
+    if (!escolha || !consulta(*escolha))
         return;
-    }
-
-    m_motor.setPreviewTitle(titulo);
-    m_motor.setLayoutFile(layout);
-    m_motor.execute(consulta, QDate(hoje.year(), NumeroMes(m_estado.mes).toInt(), 1));
+    m_motor.setPreviewTitle(escolha->titulo);
+    m_motor.setLayoutFile(escolha->layout);
+    m_motor.execute(m_dm.ZMySQLQueryRelatorio(), escolha->periodo);
     m_motor.close();
-    emit fechar();
+}
+
+void Relatorio::exporta(Formato formato)
+{
+    const std::optional<Escolha> escolha = escolhe();
+    if (!escolha || !consulta(*escolha))
+        return;
+    const bool csv = formato == Formato::Csv;
+    const QString caminho = m_arquivos.saveFileName(csv ? u"Exportar CSV"_s : u"Exportar planilha"_s,
+                                                    escolha->arquivo + (csv ? u".csv"_s : u".xlsx"_s),
+                                                    csv ? u"Arquivo CSV (*.csv)"_s : u"Planilha do Excel (*.xlsx)"_s);
+    if (caminho.isEmpty())
+        return;
+    m_motor.setLayoutFile(escolha->layout);
+    const TabelaExportacao tabela = m_motor.exportTable(m_dm.ZMySQLQueryRelatorio());
+    m_motor.close();
+    if (csv)
+        ExportaCsv(tabela, caminho);
+    else
+        ExportaPlanilha(tabela, caminho);
 }

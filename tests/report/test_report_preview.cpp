@@ -30,7 +30,7 @@ QStringList shownTexts(const QSignalSpy &spy)
     return texts;
 }
 
-const QStringList generating = {u"Generating page 1"_s, u"Generating page 2"_s, u"Generating page 3"_s};
+const QStringList generating = {u"Gerando página 1"_s, u"Gerando página 2"_s, u"Gerando página 3"_s};
 
 // Closes the modal window that opens while it runs, and says what it was.
 class ModalCloser {

@@ -5,6 +5,7 @@
 #include "platform/widgets/icon_button.h"
 #include "reports/form_relatorio.h"
 #include "scripted_dialogs.h"
+#include "scripted_file_chooser.h"
 #include "scripted_wait.h"
 #include "test_database.h"
 
@@ -16,6 +17,7 @@
 #include <QProcess>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -105,7 +107,7 @@ protected:
     // A dialog whose reports go into the PDF file pdf.
     std::unique_ptr<FormRelatorio> abre(const QString &pdf)
     {
-        auto form = std::make_unique<FormRelatorio>(dm, dialogs);
+        auto form = std::make_unique<FormRelatorio>(dm, dialogs, arquivos);
         form->RvSystemRelatorio().setPdfFile(pdf);
         form->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(form.get()));
@@ -128,6 +130,7 @@ protected:
         return NomeMes(hoje) + u" de "_s + AnoData(hoje);
     }
 
+    ScriptedFileChooser arquivos;
     WorkingDirectory layouts{QStringLiteral(SERVICO_SOURCE_DIR "/layouts")};
 };
 
@@ -137,7 +140,20 @@ TEST_F(JanelaRelatorio, OpensOnTheCurrentMonthAndOffersTheOptionsOnlyWithComOpco
 {
     const auto form = abre(dir.filePath(u"nada.pdf"_s));
     EXPECT_EQ(form->windowTitle(), u"Relatórios"_s);
-    EXPECT_EQ(form->size(), QSize(376, 205));
+    EXPECT_EQ(form->size(), QSize(376, 245));
+    auto *ano = Child<QSpinBox>(*form, "SpinEditAno");
+    EXPECT_EQ(ano->value(), QDate::currentDate().year());
+    // Every control lies whole inside the window.
+    for (const char *nome : {"ComboBoxMes", "SpinEditAno", "ComboBoxTipo", "ComboBoxOpcoes", "PngBitBtnGerar",
+                             "PngBitBtnVoltar", "PngBitBtnExportarCsv", "PngBitBtnExportarPlanilha"}) {
+        auto *w = Child<QWidget>(*form, nome);
+        EXPECT_TRUE(form->rect().contains(QRect(w->mapTo(form.get(), QPoint(0, 0)), w->size()))) << nome;
+        if (qobject_cast<IconButton *>(w)) {
+            EXPECT_GE(w->width(), w->sizeHint().width()) << nome << ": the caption is cut";
+        }
+    }
+    EXPECT_EQ(Child<IconButton>(*form, "PngBitBtnExportarCsv")->shortcut(), QKeySequence(u"Alt+C"_s));
+    EXPECT_EQ(Child<IconButton>(*form, "PngBitBtnExportarPlanilha")->shortcut(), QKeySequence(u"Alt+P"_s));
     auto *mes = Child<QComboBox>(*form, "ComboBoxMes");
     auto *tipo = Child<QComboBox>(*form, "ComboBoxTipo");
     auto *unidade = Child<QRadioButton>(*form, "RadioButtonUnidade");
@@ -183,7 +199,7 @@ TEST_F(JanelaRelatorio, TotalGivesTheMonthlyReportWithHeadingsOnEveryPageAndEver
     const auto form = abre(pdf);
     QTest::mouseClick(Child<IconButton>(*form, "PngBitBtnGerar"), Qt::LeftButton);
     ASSERT_TRUE(dialogs.shown().isEmpty()) << dialogs.texts().join(u'\n').toStdString();
-    EXPECT_FALSE(form->isVisible()) << "the dialog closes after the report";
+    EXPECT_TRUE(form->isVisible()) << "the dialog stays open for another month";
     EXPECT_EQ(pdfCreator(pdf), u"Preview - Relatório Mensal"_s);
 
     const QStringList pages = pdfPages(pdf);
@@ -223,7 +239,7 @@ TEST_F(JanelaRelatorio, CentreAndUnitReportsShowTheirChoiceAndItsSums)
     std::map<QString, qint64> centavos;
     const QString siglas[] = {u"LMC"_s, u"LGE"_s, u"NTI"_s, u"CIT"_s};
     for (int seq = 1; seq <= pedidosDoMes; ++seq)
-        centavos[siglas[seq % 4]] += seq * 125;
+        centavos[siglas[seq % 4]] += static_cast<qint64>(seq) * 125;
     const auto dinheiro = [this](qint64 c) { return dm.formatos().dinheiro(static_cast<double>(c) / 100.0); };
 
     const QString pdfCentro = dir.filePath(u"centro.pdf"_s);
@@ -232,7 +248,7 @@ TEST_F(JanelaRelatorio, CentreAndUnitReportsShowTheirChoiceAndItsSums)
         escolheOpcao(*form, "RadioButtonCentro", u"LGE"_s);
         QTest::mouseClick(Child<IconButton>(*form, "PngBitBtnGerar"), Qt::LeftButton);
         ASSERT_TRUE(dialogs.shown().isEmpty()) << dialogs.texts().join(u'\n').toStdString();
-        EXPECT_FALSE(form->isVisible());
+        EXPECT_TRUE(form->isVisible());
     }
     EXPECT_EQ(pdfCreator(pdfCentro), u"Preview - Relatório Mensal por Centro Produtivo"_s);
     const QString centro = pdfPages(pdfCentro).join(u'\n');
@@ -254,7 +270,7 @@ TEST_F(JanelaRelatorio, CentreAndUnitReportsShowTheirChoiceAndItsSums)
     EXPECT_EQ(pdfCreator(pdfUnidade), u"Preview - Relatório Mensal por Unidade Concentradora"_s);
     const QStringList paginas = pdfPages(pdfUnidade);
     ASSERT_EQ(paginas.size(), 1);
-    const QString unidade = paginas.first();
+    const QString &unidade = paginas.first();
     EXPECT_TRUE(unidade.contains(u"ENG - Escola de Engenharia"_s));
     EXPECT_TRUE(unidade.contains(u"Página 1 de 1"_s));
     // One line per centre under ENG, in Sigla order, each with its sum; CIT is another unit's.
@@ -275,6 +291,77 @@ TEST_F(JanelaRelatorio, CentreAndUnitReportsShowTheirChoiceAndItsSums)
         QRegularExpression(u"Total da unidade no mês:\\s+"_s
                            + dinheiroImpresso(dinheiro(centavos[u"LGE"_s] + centavos[u"LMC"_s] + centavos[u"NTI"_s])))))
         << unidade.toStdString();
+}
+
+// The exports hold what the monthly report shows: its columns and headings, every row in date
+// order, and its totals; the workbook the same rows as numbers and dates.
+TEST_F(JanelaRelatorio, TheExportsHoldTheReportsColumnsRowsAndTotals)
+{
+    const auto form = abre(dir.filePath(u"nada.pdf"_s));
+    const QString csv = dir.filePath(u"mensal.csv"_s), xlsx = dir.filePath(u"mensal.xlsx"_s);
+    arquivos.answerNext(csv);
+    QTest::mouseClick(Child<IconButton>(*form, "PngBitBtnExportarCsv"), Qt::LeftButton);
+    arquivos.answerNext(xlsx);
+    QTest::mouseClick(Child<IconButton>(*form, "PngBitBtnExportarPlanilha"), Qt::LeftButton);
+    ASSERT_TRUE(dialogs.shown().isEmpty()) << dialogs.texts().join(u'\n').toStdString();
+    EXPECT_TRUE(form->isVisible());
+    ASSERT_EQ(arquivos.asked().size(), 2);
+    const QString periodo = QDate::currentDate().toString(u"yyyy-MM"_s);
+    EXPECT_EQ(arquivos.asked().at(0).suggestedName, u"relatorio-mensal-%1.csv"_s.arg(periodo));
+    EXPECT_EQ(arquivos.asked().at(1).suggestedName, u"relatorio-mensal-%1.xlsx"_s.arg(periodo));
+
+    QFile arquivo(csv);
+    ASSERT_TRUE(arquivo.open(QIODevice::ReadOnly));
+    const QByteArray bytes = arquivo.readAll();
+    ASSERT_TRUE(bytes.startsWith("\xEF\xBB\xBF"));
+    QStringList linhas = QString::fromUtf8(bytes.mid(3)).split(u"\r\n"_s);
+    ASSERT_EQ(linhas.takeLast(), QString());
+    ASSERT_EQ(linhas.size(), pedidosDoMes + 3);
+    EXPECT_EQ(linhas.first(), u"Autorização;Data;Responsável;Centro;Valor"_s);
+    // The totals as the report prints them: a line each, the label beside the value.
+    EXPECT_EQ(linhas.mid(pedidosDoMes + 1),
+              QStringList({u";;;Autorizações no mês:;150"_s, u";;;Total do mês:;14156,25"_s}));
+    // seq % 28 is the day: the rows go by day, and within a day by id.
+    QDate antes;
+    int idAntes = 0;
+    for (int i = 1; i <= pedidosDoMes; ++i) {
+        const QStringList campos = linhas.at(i).split(u';');
+        ASSERT_EQ(campos.size(), 5) << linhas.at(i).toStdString();
+        const QDate dia = QDate::fromString(campos.at(1), u"dd/MM/yyyy"_s);
+        const int seq = campos.at(0).mid(2).toInt();
+        EXPECT_TRUE(dia > antes || (dia == antes && seq > idAntes)) << linhas.at(i).toStdString();
+        EXPECT_EQ(campos.at(4), QString::number(seq * 1.25, 'f', 2).replace(u'.', u','));
+        antes = dia;
+        idAntes = seq;
+    }
+
+    QProcess unzip;
+    unzip.start(u"unzip"_s, {u"-p"_s, xlsx, u"xl/worksheets/sheet1.xml"_s});
+    ASSERT_TRUE(unzip.waitForFinished(30000));
+    const QString folha = QString::fromUtf8(unzip.readAllStandardOutput());
+    EXPECT_TRUE(
+        folha.contains(QRegularExpression(u"<c r=\"E%1\" s=\"\\d+\"><v>14156.25</v></c>"_s.arg(pedidosDoMes + 3))))
+        << "the total as a number";
+    EXPECT_TRUE(folha.contains(QRegularExpression(u"<c r=\"E%1\" s=\"\\d+\"><v>150</v></c>"_s.arg(pedidosDoMes + 2))));
+    EXPECT_TRUE(folha.contains(QRegularExpression(u"<c r=\"B2\" s=\"\\d+\"><v>\\d+</v></c>"_s))) << "a date";
+}
+
+// A month outside the list: the message, the focus back in the month box, nothing produced.
+TEST_F(JanelaRelatorio, AMonthOutsideTheListPutsTheFocusBackInTheMonthBox)
+{
+    const QString pdf = dir.filePath(u"mensal.pdf"_s);
+    const auto form = abre(pdf);
+    auto *mes = Child<QComboBox>(*form, "ComboBoxMes");
+    mes->lineEdit()->selectAll();
+    QTest::keyClicks(mes->lineEdit(), u"marco"_s);
+    auto *gerar = Child<IconButton>(*form, "PngBitBtnGerar");
+    gerar->setFocus();
+    QTest::mouseClick(gerar, Qt::LeftButton);
+    EXPECT_EQ(dialogs.texts(), QStringList{u"Mês inválido"_s});
+    EXPECT_TRUE(mes->hasFocus());
+    EXPECT_EQ(mes->lineEdit()->selectedText(), u"marco"_s);
+    EXPECT_FALSE(QFile::exists(pdf));
+    EXPECT_TRUE(form->isVisible());
 }
 
 TEST_F(JanelaRelatorio, AMissingLayoutIsNamedWithItsFullPathAndTheDialogStaysOpen)

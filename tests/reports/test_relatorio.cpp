@@ -5,12 +5,16 @@
 #include "platform/report/report_engine.h"
 #include "reports/relatorio.h"
 #include "scripted_dialogs.h"
+#include "scripted_file_chooser.h"
 #include "scripted_wait.h"
 #include "test_database.h"
 
+#include <QDir>
+#include <QFile>
 #include <QHash>
 #include <QRandomGenerator>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <map>
@@ -52,6 +56,22 @@ public:
                 linha.insert(rows.columnName(c).toLower(), rows.value(r, c).toString());
             linhas << linha;
         }
+    }
+    // Every column of the query, as text, with a totals row counting the rows.
+    TabelaExportacao exportTable(const ReadOnlyQuery &rows) override
+    {
+        chamadas << u"tabela:"_s + m_layout;
+        TabelaExportacao tabela;
+        for (int c = 0; c < rows.columnCount(); ++c)
+            tabela.colunas.push_back({rows.columnName(c), TipoColuna::Texto});
+        for (int r = 0; r < rows.rowCount(); ++r) {
+            QVariantList linha;
+            for (int c = 0; c < rows.columnCount(); ++c)
+                linha << rows.value(r, c).toString();
+            tabela.linhas.push_back(linha);
+        }
+        tabela.totais = {QVariantList{rows.rowCount()}};
+        return tabela;
     }
     void close() override
     {
@@ -100,9 +120,9 @@ protected:
     QString enviado() { return dm.ZMySQLQueryRelatorio().statement(); }
 
     MotorGravado motor;
+    ScriptedFileChooser arquivos;
     QDate hoje{2026, 3, 15};
-    Relatorio relatorio{dm, dialogs, motor, [this] { return hoje; }};
-    QSignalSpy fechou{&relatorio, &Relatorio::fechar};
+    Relatorio relatorio{dm, dialogs, motor, arquivos, [this] { return hoje; }};
 };
 
 QStringList ordenada(QStringList lista)
@@ -194,7 +214,8 @@ TEST_F(Relatorios, EachReportRunsItsStatementAndHandsItsRowsToItsLayout)
          {u"0301/2026"_s, u"0302/2026"_s, u"0303/2026"_s, u"0304/2026"_s, u"0305/2026"_s, u"0306/2026"_s,
           u"0308/2026"_s, u"0309/2026"_s},
          u"SELECT A.numero_autorizacao, A.valor_centro, DATE(A.Data) AS data, A.Nome, A.Sigla FROM "
-         u"zelmor.VW_AUTORIZACAO A WHERE MONTH(A.Data) = 3 AND YEAR(A.Data) = \"2026\" AND A.baixa = \"S\";"_s},
+         u"zelmor.VW_AUTORIZACAO A WHERE MONTH(A.Data) = 3 AND YEAR(A.Data) = \"2026\" AND A.baixa = \"S\" "_s
+         u"ORDER BY A.Data, A.ID_autorizacao;"_s},
         {"monthly, February (last second)",
          {2026, 3, 15},
          u"Fevereiro"_s,
@@ -247,7 +268,7 @@ TEST_F(Relatorios, EachReportRunsItsStatementAndHandsItsRowsToItsLayout)
          {u"0301/2026"_s, u"0302/2026"_s},
          u"SELECT A.numero_autorizacao, A.valor_centro, Date(A.Data) as data, A.Nome, CONCAT(A.Sigla, \" - \", "
          u"A.Descricao_centro) AS centro FROM VW_AUTORIZACAO A WHERE MONTH(A.Data) = 3 AND YEAR(A.Data) = \"2026\" "
-         u"AND A.baixa = \"S\" AND A.Sigla = \"LMC\";"_s},
+         u"AND A.baixa = \"S\" AND A.Sigla = \"LMC\" ORDER BY A.Data, A.ID_autorizacao;"_s},
         {"centre, February",
          {2026, 3, 15},
          u"Fevereiro"_s,
@@ -359,7 +380,7 @@ TEST_F(Relatorios, EachReportRunsItsStatementAndHandsItsRowsToItsLayout)
         dialogs.clear();
         motor.chamadas.clear();
         motor.linhas.clear();
-        fechou.clear();
+        relatorio.FormShow();
         escolhe(c.mes, c.tipo, c.radio, c.opcao);
         relatorio.PngBitBtnGerarClick();
 
@@ -370,14 +391,12 @@ TEST_F(Relatorios, EachReportRunsItsStatementAndHandsItsRowsToItsLayout)
             EXPECT_EQ(dialogs.texts(Kind::Information), QStringList{naoHaRegistros});
             EXPECT_EQ(dialogs.shown().size(), 1) << dialogs.texts().join(u'\n').toStdString();
             EXPECT_EQ(motor.chamadas, QStringList({u"titulo:"_s, u"layout:"_s}));
-            EXPECT_EQ(fechou.count(), 0) << "the dialog stays open";
             continue;
         }
         EXPECT_TRUE(dialogs.shown().isEmpty()) << dialogs.texts().join(u'\n').toStdString();
         EXPECT_EQ(motor.chamadas, QStringList({u"titulo:"_s, u"layout:"_s, u"titulo:"_s + c.titulo,
                                                u"layout:"_s + c.layout, u"executa"_s, u"fecha"_s}));
         EXPECT_EQ(motor.periodo, QDate(c.hoje.year(), Relatorio::NumeroMes(c.mes).toInt(), 1));
-        EXPECT_EQ(fechou.count(), 1);
         if (c.layout == unidade) {
             QStringList somas;
             for (const auto &linha : motor.linhas)
@@ -419,18 +438,194 @@ TEST_F(Relatorios, RowsCarryTheColumnsTheirLayoutsRead)
     EXPECT_TRUE(dialogs.shown().isEmpty()) << dialogs.texts().join(u'\n').toStdString();
 }
 
-TEST_F(Relatorios, AMonthTypedInLowerCaseIsRefusedByTheServerAndShownOnce)
+// A month the list does not hold is refused before anything reaches the server, whatever the
+// report or the action, and the month box is given the focus.
+TEST_F(Relatorios, AMonthOutsideTheListIsRefusedAndNothingIsSent)
 {
-    escolhe(u"março"_s, u"Total"_s);
+    QSignalSpy foco(&relatorio, &Relatorio::focoNoMes);
+    const struct {
+        QString tipo, radio, opcao;
+    } relatorios[] = {{u"Total"_s, {}, {}},
+                      {u"Com Opções"_s, u"centro"_s, u"LMC"_s},
+                      {u"Com Opções"_s, u"unidade"_s, u"ENG"_s}};
+    const struct {
+        const char *acao;
+        void (Relatorio::*clique)();
+    } acoes[] = {{"Gerar", &Relatorio::PngBitBtnGerarClick},
+                 {"Exportar CSV", &Relatorio::PngBitBtnExportarCsvClick},
+                 {"Exportar planilha", &Relatorio::PngBitBtnExportarPlanilhaClick}};
+    for (const auto &r : relatorios) {
+        escolhe(u"Março"_s, r.tipo, r.radio, r.opcao);
+        for (const auto &a : acoes) {
+            for (const QString &mes : {u"março"_s, u"Marco"_s, u" Março"_s, u"13"_s, QString()}) {
+                SCOPED_TRACE(r.tipo.toStdString() + " " + r.radio.toStdString() + ", " + a.acao + ", \""
+                             + mes.toStdString() + "\"");
+                dm.ZMySQLQueryRelatorio().open(u"SELECT 1 AS antes"_s);
+                dialogs.clear();
+                motor.chamadas.clear();
+                foco.clear();
+                relatorio.ComboBoxMesChange(mes);
+                (relatorio.*a.clique)();
+                EXPECT_EQ(dialogs.texts(Kind::Information), QStringList{u"Mês inválido"_s});
+                EXPECT_EQ(dialogs.shown().size(), 1) << dialogs.texts().join(u'\n').toStdString();
+                EXPECT_EQ(foco.count(), 1);
+                EXPECT_EQ(enviado(), u"SELECT 1 AS antes"_s);
+                EXPECT_FALSE(motor.chamadas.contains(u"executa"_s));
+                EXPECT_TRUE(arquivos.asked().isEmpty());
+            }
+        }
+    }
+}
+
+// The rows come in the order of their dates, requests of the same moment by their ids, whatever
+// order the server keeps them in.
+TEST_F(Relatorios, RowsComeInDateOrder)
+{
+    db.exec(u"INSERT INTO zelmor.ps_autoriza (ID_autorizacao, numero_autorizacao, data, ID_pessoa, "
+            u"ID_centrodespesa, valor_centro, baixa) VALUES "
+            u"(320, '0320/2026', '2026-03-10 11:00:00', 10, 3, 1.00, 'S'), "
+            u"(319, '0319/2026', '2026-03-10 11:00:00', 10, 3, 1.00, 'S'), "
+            u"(318, '0318/2026', '2026-03-01 07:00:00', 10, 3, 1.00, 'S');"_s);
+    const struct {
+        QString tipo, radio, opcao;
+        QStringList ordem;
+    } casos[] = {
+        {u"Total"_s,
+         {},
+         {},
+         {u"0318/2026"_s, u"0301/2026"_s, u"0308/2026"_s, u"0309/2026"_s, u"0302/2026"_s, u"0303/2026"_s,
+          u"0319/2026"_s, u"0320/2026"_s, u"0306/2026"_s, u"0304/2026"_s, u"0305/2026"_s}},
+        {u"Com Opções"_s,
+         u"centro"_s,
+         u"LMC"_s,
+         {u"0318/2026"_s, u"0301/2026"_s, u"0302/2026"_s, u"0319/2026"_s, u"0320/2026"_s}},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.tipo.toStdString() + " " + c.opcao.toStdString());
+        escolhe(u"Março"_s, c.tipo, c.radio, c.opcao);
+        relatorio.PngBitBtnGerarClick();
+        ASSERT_TRUE(dialogs.shown().isEmpty()) << dialogs.texts().join(u'\n').toStdString();
+        EXPECT_TRUE(enviado().endsWith(u" ORDER BY A.Data, A.ID_autorizacao;"_s)) << enviado().toStdString();
+        EXPECT_EQ(motor.coluna(u"numero_autorizacao"_s), c.ordem);
+    }
+}
+
+// The year box picks the year of every report; it starts on the current year and keeps to its range.
+TEST_F(Relatorios, TheYearBoxChangesTheYearQueried)
+{
+    hoje = QDate(2026, 3, 15);
+    relatorio.FormShow();
+    EXPECT_EQ(relatorio.estado().ano, 2026);
+    for (const auto &[dado, guardado] :
+         {std::pair{1990, Relatorio::anoMinimo}, std::pair{3000, Relatorio::anoMaximo}, std::pair{2025, 2025}}) {
+        relatorio.SpinEditAnoChange(dado);
+        EXPECT_EQ(relatorio.estado().ano, guardado) << dado;
+    }
+
+    escolhe(u"Março"_s, u"Total"_s);
     relatorio.PngBitBtnGerarClick();
-    EXPECT_TRUE(enviado().contains(u"WHERE MONTH(A.Data) =  AND YEAR(A.Data)"_s)) << enviado().toStdString();
-    ASSERT_EQ(dialogs.shown().size(), 1) << "the refusal, and not also \"no records\": "
-                                         << dialogs.texts().join(u'\n').toStdString();
-    EXPECT_EQ(dialogs.shown().at(0).kind, Kind::Plain);
-    EXPECT_TRUE(dialogs.shown().at(0).text.contains(u"SQL syntax"_s)) << dialogs.shown().at(0).text.toStdString();
-    EXPECT_FALSE(motor.chamadas.contains(u"executa"_s));
-    EXPECT_EQ(fechou.count(), 0);
-    EXPECT_FALSE(dm.ZMySQLQueryRelatorio().isOpen());
+    ASSERT_TRUE(dialogs.shown().isEmpty()) << dialogs.texts().join(u'\n').toStdString();
+    EXPECT_TRUE(enviado().contains(u"YEAR(A.Data) = \"2025\""_s)) << enviado().toStdString();
+    EXPECT_EQ(motor.coluna(u"numero_autorizacao"_s), QStringList{u"0311/2025"_s});
+    EXPECT_EQ(motor.periodo, QDate(2025, 3, 1));
+
+    escolhe(u"Março"_s, u"Com Opções"_s, u"unidade"_s, u"ENG"_s);
+    relatorio.PngBitBtnGerarClick();
+    EXPECT_TRUE(enviado().contains(u"YEAR(A.Data)  = \"2025\""_s)) << enviado().toStdString();
+    EXPECT_EQ(motor.linhas.size(), 1);
+    EXPECT_EQ(motor.linhas.value(0).value(u"sigla"_s), u"LMC"_s);
+
+    // A new opening starts again on the current year.
+    relatorio.FormShow();
+    EXPECT_EQ(relatorio.estado().ano, 2026);
+}
+
+// The exports run the same statement, ask for the file under a name that says which report and
+// month it holds, and write the engine's table of the rows into it.
+TEST_F(Relatorios, ExportsAskForTheFileAndWriteTheReportsRows)
+{
+    QTemporaryDir pasta;
+    const struct {
+        const char *cena;
+        QString tipo, radio, opcao;
+        void (Relatorio::*clique)();
+        QString sugestao, legenda, filtro, layout;
+    } casos[] = {
+        {"monthly, CSV",
+         u"Total"_s,
+         {},
+         {},
+         &Relatorio::PngBitBtnExportarCsvClick,
+         u"relatorio-mensal-2026-03.csv"_s,
+         u"Exportar CSV"_s,
+         u"Arquivo CSV (*.csv)"_s,
+         u"mensal.rav"_s},
+        {"centre with quotes, workbook", u"Com Opções"_s, u"centro"_s, u"LAB \"A\" 'B'\\"_s,
+         &Relatorio::PngBitBtnExportarPlanilhaClick, u"relatorio-centro-LABAB-2026-03.xlsx"_s, u"Exportar planilha"_s,
+         u"Planilha do Excel (*.xlsx)"_s, u"centro.rav"_s},
+        {"unit, CSV", u"Com Opções"_s, u"unidade"_s, u"ENG"_s, &Relatorio::PngBitBtnExportarCsvClick,
+         u"relatorio-unidade-ENG-2026-03.csv"_s, u"Exportar CSV"_s, u"Arquivo CSV (*.csv)"_s, u"unidade.rav"_s},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.cena);
+        dialogs.clear();
+        arquivos.clear();
+        motor.chamadas.clear();
+        escolhe(u"Março"_s, c.tipo, c.radio, c.opcao);
+        const QString caminho = pasta.filePath(c.sugestao);
+        arquivos.answerNext(caminho);
+        (relatorio.*c.clique)();
+        EXPECT_TRUE(dialogs.shown().isEmpty()) << dialogs.texts().join(u'\n').toStdString();
+        ASSERT_EQ(arquivos.asked().size(), 1);
+        EXPECT_EQ(arquivos.asked().at(0).suggestedName, c.sugestao);
+        EXPECT_EQ(arquivos.asked().at(0).caption, c.legenda);
+        EXPECT_EQ(arquivos.asked().at(0).filter, c.filtro);
+        EXPECT_EQ(motor.chamadas, QStringList({u"layout:"_s + c.layout, u"tabela:"_s + c.layout, u"fecha"_s}));
+        EXPECT_TRUE(QFile::exists(caminho));
+    }
+
+    // The CSV of the monthly report: the statement's rows in date order, and the totals.
+    QFile csv(pasta.filePath(u"relatorio-mensal-2026-03.csv"_s));
+    ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
+    const QStringList linhas = QString::fromUtf8(csv.readAll().mid(3)).split(u"\r\n"_s);
+    ASSERT_EQ(linhas.size(), 11) << "titles, 8 rows, totals and the end";
+    EXPECT_EQ(linhas.at(0), u"numero_autorizacao;valor_centro;data;Nome;Sigla"_s);
+    EXPECT_TRUE(linhas.at(1).startsWith(u"0301/2026;100.00;2026-03-02;"_s)) << linhas.at(1).toStdString();
+    EXPECT_TRUE(linhas.at(8).startsWith(u"0305/2026;"_s)) << linhas.at(8).toStdString();
+    EXPECT_EQ(linhas.at(9), u"8;;;;"_s);
+}
+
+TEST_F(Relatorios, AnExportGivenUpOrWithoutRowsWritesNothingAndOneThatFailsLeavesNoFile)
+{
+    QTemporaryDir pasta;
+    escolhe(u"Março"_s, u"Total"_s);
+
+    // Given up in the save dialog: nothing more happens.
+    relatorio.PngBitBtnExportarCsvClick();
+    EXPECT_EQ(arquivos.asked().size(), 1);
+    EXPECT_TRUE(dialogs.shown().isEmpty()) << dialogs.texts().join(u'\n').toStdString();
+    EXPECT_FALSE(motor.chamadas.contains(u"tabela:mensal.rav"_s));
+
+    // A month without rows: the report's own message, and no file is asked for.
+    arquivos.clear();
+    relatorio.ComboBoxMesChange(u"Janeiro"_s);
+    relatorio.PngBitBtnExportarPlanilhaClick();
+    EXPECT_EQ(dialogs.texts(), QStringList{naoHaRegistros});
+    EXPECT_TRUE(arquivos.asked().isEmpty());
+
+    // A file that cannot be written: its message once, and nothing in its folder.
+    relatorio.ComboBoxMesChange(u"Março"_s);
+    for (auto clique : {&Relatorio::PngBitBtnExportarCsvClick, &Relatorio::PngBitBtnExportarPlanilhaClick}) {
+        dialogs.clear();
+        const QString caminho = pasta.filePath(u"nao-existe/relatorio"_s);
+        arquivos.answerNext(caminho);
+        (relatorio.*clique)();
+        ASSERT_EQ(dialogs.shown().size(), 1);
+        EXPECT_TRUE(dialogs.shown().at(0).text.startsWith(u"Não foi possível gravar o arquivo "_s
+                                                          + QDir::toNativeSeparators(caminho)))
+            << dialogs.shown().at(0).text.toStdString();
+        EXPECT_TRUE(QDir(pasta.path()).isEmpty());
+    }
 }
 
 TEST_F(Relatorios, TotalAfterACentreWasChosenRunsTheMonthlyReportAndKeepsTheChoiceForLater)
@@ -461,7 +656,6 @@ TEST_F(Relatorios, WithoutAnOptionOrWithAnUnknownTypeNothingIsSentToTheServer)
     EXPECT_EQ(dialogs.shown().at(0).kind, Kind::Information);
     EXPECT_EQ(enviado(), u"SELECT 1 AS antes"_s);
     EXPECT_EQ(motor.chamadas, QStringList({u"titulo:"_s, u"layout:"_s}));
-    EXPECT_EQ(fechou.count(), 0);
 
     // A type typed by hand that is neither "Total" nor "Com Opções": no statement at all, so no
     // server error either.
@@ -471,7 +665,6 @@ TEST_F(Relatorios, WithoutAnOptionOrWithAnUnknownTypeNothingIsSentToTheServer)
     EXPECT_EQ(dialogs.texts(), QStringList{naoHaRegistros});
     EXPECT_EQ(enviado(), u"SELECT 1 AS antes"_s);
     EXPECT_FALSE(dm.ZMySQLQueryRelatorio().isOpen());
-    EXPECT_EQ(fechou.count(), 0);
 }
 
 // The unit report's sums against a random set of requests: sub-centres at two depths, the unit
@@ -535,7 +728,6 @@ TEST_F(Relatorios, AUnitWithoutSubCentresNeverHasRecordsEvenWithRequestsOfItsOwn
     relatorio.PngBitBtnGerarClick();
     EXPECT_EQ(dialogs.texts(), QStringList{naoHaRegistros});
     EXPECT_FALSE(motor.chamadas.contains(u"executa"_s));
-    EXPECT_EQ(fechou.count(), 0);
 }
 
 TEST_F(Relatorios, AReportThatCannotRunIsShownOnceAndTheDialogStaysOpenWithItsRows)
@@ -547,11 +739,9 @@ TEST_F(Relatorios, AReportThatCannotRunIsShownOnceAndTheDialogStaysOpenWithItsRo
             throw AppError(u"O layout de relatório /opt/servico/mensal.rav não foi encontrado."_s);
         }
     } semLayout;
-    Relatorio falho(dm, dialogs, semLayout, [] { return QDate(2026, 3, 15); });
-    QSignalSpy fechouFalho(&falho, &Relatorio::fechar);
+    Relatorio falho(dm, dialogs, semLayout, arquivos, [] { return QDate(2026, 3, 15); });
     falho.ComboBoxMesChange(u"Março"_s);
     falho.PngBitBtnGerarClick();
     EXPECT_EQ(dialogs.texts(), QStringList{u"O layout de relatório /opt/servico/mensal.rav não foi encontrado."_s});
-    EXPECT_EQ(fechouFalho.count(), 0);
     EXPECT_EQ(dm.ZMySQLQueryRelatorio().rowCount(), 8) << "the report query keeps its rows";
 }

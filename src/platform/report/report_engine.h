@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/export/tabela_exportacao.h"
+
 #include <QDate>
 #include <QString>
 
@@ -22,6 +24,10 @@ public:
     // the operator closes the preview. period: any day of the report's month. Throws AppError when
     // the layout is missing or malformed (naming its full path) or does not fit the rows.
     virtual void execute(const ReadOnlyQuery &rows, const QDate &period) = 0;
+    // The layout's columns over every row of the query, as the report shows them (the same
+    // columns in the same order, the same values unformatted), and its totals, a row each: the
+    // table the exports write. Throws AppError as execute does.
+    virtual TabelaExportacao exportTable(const ReadOnlyQuery &rows) = 0;
     // Unloads the layout: the file name is forgotten.
     virtual void close() = 0;
 };

@@ -24,7 +24,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 // The status window's texts; "%p" stands for the page number.
-const QString generatingText = u"Generating page %p"_s;
+const QString generatingText = u"Gerando página %p"_s;
 const QString printingText = u"Printing page %p"_s;
 
 }  // namespace

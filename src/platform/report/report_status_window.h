@@ -7,7 +7,7 @@
 class QLabel;
 
 // The small window that tells the operator which page is being produced or printed: the pattern
-// given to begin() with "%p" replaced by the page number ("Generating page 3").
+// given to begin() with "%p" replaced by the page number ("Gerando página 3").
 class ReportStatusWindow : public QWidget, public ReportObserver {
     Q_OBJECT
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/report/report_engine.h"
+#include "platform/report/report_layout.h"
 
 #include <QString>
 
@@ -24,6 +25,7 @@ public:
     void setLayoutFile(const QString &fileName) override { m_layoutFile = fileName; }
     QString layoutFile() const override { return m_layoutFile; }
     void execute(const ReadOnlyQuery &rows, const QDate &period) override;
+    TabelaExportacao exportTable(const ReadOnlyQuery &rows) override;
     void close() override { m_layoutFile.clear(); }
 
     // The same over rows of any kind.
@@ -37,6 +39,8 @@ public:
     QString pdfFile() const { return m_pdfFile; }
 
 private:
+    ReportLayout loadLayout() const;
+
     DialogService &m_dialogs;
     const Formatos &m_formatos;
     QWidget *m_parentWindow;
