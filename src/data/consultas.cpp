@@ -19,6 +19,10 @@ QString literalLike(const QString &texto)
     return padrao;
 }
 
+// The requests of a report in date order, ties by the request's id, so that every run and every
+// export lists them alike.
+const QString emOrdemDeData = QStringLiteral(" ORDER BY A.Data, A.ID_autorizacao;");
+
 }  // namespace
 
 namespace Consultas {
@@ -131,7 +135,7 @@ QString RelatorioMensal(const QString &mes, const QString &ano)
 {
     return u"SELECT A.numero_autorizacao, A.valor_centro, DATE(A.Data) AS data, A.Nome, A.Sigla "
            u"FROM zelmor.VW_AUTORIZACAO A WHERE MONTH(A.Data) = "_s
-           + mes + u" AND YEAR(A.Data) = "_s + Aspas(ano) + u" AND A.baixa = "_s + Aspas(u"S"_s) + u';';
+           + mes + u" AND YEAR(A.Data) = "_s + Aspas(ano) + u" AND A.baixa = "_s + Aspas(u"S"_s) + emOrdemDeData;
 }
 
 QString RelatorioCentro(const QString &mes, const QString &ano, const QString &sigla)
@@ -139,7 +143,7 @@ QString RelatorioCentro(const QString &mes, const QString &ano, const QString &s
     return u"SELECT A.numero_autorizacao, A.valor_centro, Date(A.Data) as data, A.Nome, CONCAT(A.Sigla, "_s
            + Aspas(u" - "_s) + u", A.Descricao_centro) AS centro FROM VW_AUTORIZACAO A WHERE MONTH(A.Data) = "_s + mes
            + u" AND YEAR(A.Data) = "_s + Aspas(ano) + u" AND A.baixa = "_s + Aspas(u"S"_s) + u" AND A.Sigla = "_s
-           + Aspas(sigla) + u';';
+           + Aspas(sigla) + emOrdemDeData;
 }
 
 QString RelatorioUnidade(const QString &mes, const QString &ano, const QString &posicao)

@@ -19,15 +19,6 @@ namespace {
 
 const QString naoHaRegistros = u"Não há registros para esse mês"_s;
 
-// The requests of a report in date order, ties by the request's id, so that every run and every
-// export lists them alike.
-QString emOrdemDeData(QString sql)
-{
-    if (sql.endsWith(u';'))
-        sql.chop(1);
-    return sql + u" ORDER BY A.Data, A.ID_autorizacao;"_s;
-}
-
 // A centre's or unit's Sigla as a piece of a file name: letters, digits, "-" and "_" only.
 QString pedacoDeNome(const QString &sigla)
 {
@@ -186,13 +177,13 @@ std::optional<Relatorio::Escolha> Relatorio::escolhe()
     const QString periodo = escolha.periodo.toString(u"yyyy-MM"_s);
     switch (tipo) {
     case Tipo::Mensal:
-        escolha.sql = emOrdemDeData(Consultas::RelatorioMensal(mes, ano));
+        escolha.sql = Consultas::RelatorioMensal(mes, ano);
         escolha.layout = u"mensal.rav"_s;
         escolha.titulo = u"Preview - Relatório Mensal"_s;
         escolha.arquivo = u"relatorio-mensal-"_s + periodo;
         break;
     case Tipo::Centro:
-        escolha.sql = emOrdemDeData(Consultas::RelatorioCentro(mes, ano, m_estado.opcoes.texto));
+        escolha.sql = Consultas::RelatorioCentro(mes, ano, m_estado.opcoes.texto);
         escolha.layout = u"centro.rav"_s;
         escolha.titulo = u"Preview - Relatório Mensal por Centro Produtivo"_s;
         escolha.arquivo = u"relatorio-centro-"_s + pedacoDeNome(m_estado.opcoes.texto) + periodo;
