@@ -20,6 +20,7 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QShortcut>
@@ -137,28 +138,31 @@ QLayout *FormPrincipal::Ui::criaTentarNovamente(QWidget *parent)
 QFrame *FormPrincipal::Ui::criaPainelDados(ReadOnlyQuery &lista, QWidget *parent)
 {
     PanelDados = PainelPintado(u"PanelDados"_s, Cores::PainelInterno, parent, QFrame::Raised);
-    PanelDados->setFixedSize(775, 410);
+    // The list and the panel grow with the window; this is their smallest size.
+    PanelDados->setMinimumSize(775, 410);
 
     DBNavigatorAutoriza = new DbNavigator(lista, PanelDados);
     DBNavigatorAutoriza->setObjectName(u"DBNavigatorAutoriza"_s);
-    DBNavigatorAutoriza->setFixedSize(392, 25);
+    DBNavigatorAutoriza->setFixedHeight(25);
     DBGridAutoriza = new DataGrid(
         lista, {{u"numero_autorizacao"_s, u"Número"_s, 69}, {u"Nome"_s, u"Nome"_s, 172}, {u"data"_s, u"Data"_s, 113}},
         PanelDados);
     DBGridAutoriza->setObjectName(u"DBGridAutoriza"_s);
-    DBGridAutoriza->setFixedSize(393, 361);
+    DBGridAutoriza->setMinimumSize(393, 361);
+    DBGridAutoriza->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     DBGridAutoriza->setTitleBackground(0, Qt::black);
+    // As the window grows, the names get the room.
+    DBGridAutoriza->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
     GroupBoxDados = new PainelRegistro(PanelDados);
 
     auto *esquerda = new QVBoxLayout;
     esquerda->setSpacing(4);
     esquerda->addWidget(DBNavigatorAutoriza);
-    esquerda->addWidget(DBGridAutoriza);
-    esquerda->addStretch(1);
+    esquerda->addWidget(DBGridAutoriza, 1);
     auto *layout = new QHBoxLayout(PanelDados);
     layout->setContentsMargins(8, 8, 8, 8);
-    layout->addLayout(esquerda);
-    layout->addStretch(1);
+    layout->addLayout(esquerda, 1);
+    layout->addSpacing(8);
     layout->addWidget(GroupBoxDados, 0, Qt::AlignTop);
     return PanelDados;
 }
@@ -167,7 +171,7 @@ void FormPrincipal::Ui::criaBarraDeStatus(QMainWindow *window)
 {
     StatusUsuario = new ElidedLabel(QString(), window);
     StatusUsuario->setObjectName(u"StatusUsuario"_s);
-    StatusUsuario->setFixedWidth(720);
+    StatusUsuario->setMinimumWidth(200);
     StatusData = new QLabel(window);
     StatusData->setObjectName(u"StatusData"_s);
     // At least the 50 pixels of the design, and always room for a whole date.
@@ -176,8 +180,8 @@ void FormPrincipal::Ui::criaBarraDeStatus(QMainWindow *window)
     StatusData->setAlignment(Qt::AlignCenter);
     window->statusBar()->setObjectName(u"StatusBarPrincipal"_s);
     window->statusBar()->setSizeGripEnabled(false);
-    window->statusBar()->addWidget(StatusUsuario);
-    window->statusBar()->addWidget(StatusData);
+    window->statusBar()->addWidget(StatusUsuario, 1);
+    window->statusBar()->addPermanentWidget(StatusData);
 }
 
 FormPrincipal::FormPrincipal(DMDados &dm, DialogService &dialogs, VistaImpressao *impressao, QWidget *parent)
@@ -188,13 +192,14 @@ FormPrincipal::FormPrincipal(DMDados &dm, DialogService &dialogs, VistaImpressao
                                              .titulo = QString::fromUtf8(SessaoPrincipal::titulo),
                                              .moldura = u"PanelPrincipal"_s,
                                              .tamanho = {794, 531},
-                                             .carrega = [this] { FormShow(); }});
+                                             .carrega = [this] { FormShow(); },
+                                             .redimensionavel = true});
     auto *layout = new QVBoxLayout(principal);
     layout->setContentsMargins(8, 8, 8, 8);
     layout->addWidget(m_ui->criaPainelBotoes(this));
     layout->addLayout(m_ui->criaTentarNovamente(principal));
-    layout->addWidget(m_ui->criaPainelDados(m_dm.ZMySQLQueryAutoriza(), this), 0, Qt::AlignHCenter);
-    layout->addStretch(1);
+    layout->addWidget(m_ui->criaPainelDados(m_dm.ZMySQLQueryAutoriza(), this), 1);
+    layout->addStretch(0);  // takes the room only while the list is hidden, so the buttons stay on top
     m_ui->criaBarraDeStatus(this);
 
     Ui &ui = *m_ui;
@@ -206,9 +211,16 @@ FormPrincipal::FormPrincipal(DMDados &dm, DialogService &dialogs, VistaImpressao
 
     ligaAcoes();
     aplicaEstado();
+    // Where the operator left the window, and the list's columns, last time.
+    m_preferencias.restaura(this);
+    m_preferencias.restauraColunas(ui.DBGridAutoriza->horizontalHeader(), u"lista"_s);
 }
 
-FormPrincipal::~FormPrincipal() = default;
+FormPrincipal::~FormPrincipal()
+{
+    m_preferencias.guarda(this);
+    m_preferencias.guardaColunas(m_ui->DBGridAutoriza->horizontalHeader(), u"lista"_s);
+}
 
 void FormPrincipal::ligaAcoes()
 {
@@ -317,13 +329,17 @@ void FormPrincipal::aplicaEmails()
     const ListaCombo &emails = m_sessao.emails();
     m_ui->ComboBoxEmail->clear();
     m_ui->ComboBoxEmail->addItems(emails.itens);
-    m_ui->ComboBoxEmail->setCurrentText(emails.texto);
+    // The address that signed in last on this workstation, while it is still an operator's.
+    const QString ultimo = m_preferencias.texto(u"ultimoOperador"_s);
+    m_ui->ComboBoxEmail->setCurrentText(emails.itens.contains(ultimo) ? ultimo : emails.texto);
 }
 
 void FormPrincipal::aplicaEstado()
 {
     const EstadoJanela &e = m_sessao.estado();
     Ui &ui = *m_ui;
+    if (e.conectado && !ui.PngBitBtnDesconectar->isVisible())  // just signed in
+        m_preferencias.guardaTexto(u"ultimoOperador"_s, m_sessao.Operador());
     if (!e.titulo.isEmpty())
         setWindowTitle(e.titulo);
     ui.StatusData->setText(e.data);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "main/sessao_principal.h"
+#include "platform/widgets/preferencias_janela.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -51,6 +52,7 @@ private:
     std::unique_ptr<Ui> m_ui;
     // The dialogs this window opens; each clears itself when it closes.
     VistaImpressao *m_impressao = nullptr;
+    PreferenciasJanela m_preferencias{QStringLiteral("FormPrincipal")};
     QPointer<FormDetalhes> m_detalhes;
     QPointer<FormImprimir> m_imprimir;
 };

@@ -17,6 +17,8 @@ QFrame *PreparaJanela(QWidget *janela, const AberturaJanela &abertura)
     Qt::WindowFlags botoes = Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
     if (abertura.minimizar)
         botoes |= Qt::WindowMinimizeButtonHint;
+    if (abertura.redimensionavel)
+        botoes |= Qt::WindowMaximizeButtonHint;
     janela->setWindowFlags(janela->windowType() | botoes);  // a dialog stays a dialog
     if (abertura.apagaAoFechar)
         janela->setAttribute(Qt::WA_DeleteOnClose);
@@ -33,7 +35,12 @@ QFrame *PreparaJanela(QWidget *janela, const AberturaJanela &abertura)
         layout->setContentsMargins(0, 0, 0, 0);
         layout->addWidget(moldura);
     }
-    janela->setFixedSize(abertura.tamanho);
+    if (abertura.redimensionavel) {
+        janela->setMinimumSize(abertura.tamanho);
+        janela->resize(abertura.tamanho);
+    } else {
+        janela->setFixedSize(abertura.tamanho);
+    }
     CentraNaTela(janela);
     return moldura;
 }

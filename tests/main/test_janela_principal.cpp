@@ -1,0 +1,101 @@
+#include "database_test.h"
+#include "main/form_principal.h"
+#include "main_window_driver.h"
+#include "platform/widgets/data_grid.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFrame>
+#include <QHeaderView>
+#include <QScreen>
+#include <QSettings>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString beatriz = u"beatriz.rocha@oxa.localhost"_s;
+
+// The main window over the small unit of tests/fixtures/pedidos.sql, with nothing remembered
+// from an earlier window.
+class JanelaPrincipal : public DataModuleTest {
+protected:
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(DataModuleTest::SetUp());
+        QSettings(QSettings::UserScope, u"servico"_s, u"servico"_s).clear();
+    }
+    void TearDown() override { QSettings(QSettings::UserScope, u"servico"_s, u"servico"_s).clear(); }
+};
+
+}  // namespace
+
+// The window opens at its design size, which is also its smallest; grown, the list and the
+// panel around it take the room, and the grid shows more rows.
+TEST_F(JanelaPrincipal, GrowsWithTheListAndNeverBelowItsDesignSize)
+{
+    FormPrincipal window{dm, dialogs};
+    ASSERT_NO_FATAL_FAILURE(ShowMainWindow(window));
+    EXPECT_EQ(window.size(), QSize(794, 531));
+    EXPECT_EQ(window.minimumSize(), QSize(794, 531));
+    EXPECT_GT(window.maximumWidth(), 2000);
+    EXPECT_TRUE(window.windowFlags() & Qt::WindowMaximizeButtonHint);
+    SignIn(window);
+    auto *grid = Child<DataGrid>(window, "DBGridAutoriza");
+    auto *painel = Child<QFrame>(window, "PanelDados");
+    ASSERT_EVENTUALLY(painel->isVisible());
+    const QSize gridAntes = grid->size();
+    const int painelAntes = painel->height();
+
+    window.resize(1300, 720);
+    QApplication::processEvents();
+    EXPECT_GE(grid->width(), gridAntes.width() + 450) << "the list takes the new width";
+    EXPECT_GE(grid->height(), gridAntes.height() + 150) << "and the new height";
+    EXPECT_GE(painel->height(), painelAntes + 150);
+    EXPECT_GT(grid->horizontalHeader()->sectionSize(1), 172) << "the names get the room";
+
+    window.resize(500, 300);
+    QApplication::processEvents();
+    EXPECT_EQ(window.size(), QSize(794, 531)) << "no smaller than its design";
+}
+
+// Closed and opened again, the window is where the operator left it, its columns as they were
+// and the address of the last sign-in chosen; a place no screen shows any more is not kept.
+TEST_F(JanelaPrincipal, RemembersPlaceColumnsAndTheLastOperatorForTheNextRun)
+{
+    const QRect tela = QGuiApplication::primaryScreen()->availableGeometry();
+    {
+        FormPrincipal window{dm, dialogs};
+        ASSERT_NO_FATAL_FAILURE(ShowMainWindow(window));
+        EXPECT_EQ(Child<QComboBox>(window, "ComboBoxEmail")->currentText(), u"ana.lima@unidade.localhost"_s)
+            << "the list's first address, with nothing remembered";
+        window.setGeometry(tela.x() + 10, tela.y() + 20, 1000, 640);
+        SignIn(window, beatriz);
+        ASSERT_EVENTUALLY(Child<IconButton>(window, "PngBitBtnDesconectar")->isVisible())
+            << dialogs.texts().join(u'\n').toStdString();
+        Child<DataGrid>(window, "DBGridAutoriza")->horizontalHeader()->resizeSection(0, 120);
+        window.sessao().Desconectar();
+    }
+
+    FormPrincipal again{dm, dialogs};
+    ASSERT_NO_FATAL_FAILURE(ShowMainWindow(again));
+    EXPECT_EQ(again.size(), QSize(1000, 640));
+    EXPECT_EQ(Child<DataGrid>(again, "DBGridAutoriza")->horizontalHeader()->sectionSize(0), 120);
+    EXPECT_EQ(Child<QComboBox>(again, "ComboBoxEmail")->currentText(), beatriz);
+    again.hide();
+
+    // A workstation whose other monitor is gone: the window comes back where it opens by default.
+    QSettings configuracoes(QSettings::UserScope, u"servico"_s, u"servico"_s);
+    {
+        QWidget longe;
+        longe.setGeometry(tela.right() + 5000, tela.bottom() + 5000, 900, 600);
+        configuracoes.setValue(u"FormPrincipal/geometria"_s, longe.saveGeometry());
+    }
+    configuracoes.sync();
+    FormPrincipal third{dm, dialogs};
+    ASSERT_NO_FATAL_FAILURE(ShowMainWindow(third));
+    EXPECT_TRUE(tela.intersects(third.frameGeometry()))
+        << third.frameGeometry().x() << "," << third.frameGeometry().y();
+}
