@@ -117,6 +117,7 @@ void FiltroLista::abriu()
 {
     const int linhas = m_lista.rowCount();
     m_chaves.clear();
+    m_inicioChave.clear();
     m_centavos.assign(static_cast<size_t>(linhas), 0);
     if (const int coluna = m_lista.columnIndex(campoValor); coluna >= 0) {
         for (int row = 0; row < linhas; ++row) {
@@ -134,6 +135,7 @@ void FiltroLista::fechou()
     m_ordenadas.clear();
     m_centavos.clear();
     m_chaves.clear();
+    m_inicioChave.clear();
     recalcula(Motivo::Mudou);
 }
 
@@ -158,8 +160,11 @@ void FiltroLista::ordena()
         std::vector<qint64> chaves(static_cast<size_t>(linhas));
         for (int row = 0; row < linhas; ++row) {
             const QVariant v = m_lista.value(row, coluna);
-            chaves[static_cast<size_t>(row)] = v.isNull() ? std::numeric_limits<qint64>::min()
-                                                          : v.toDateTime().toMSecsSinceEpoch();
+            // Day and time as stored: no time zone to work out for each of many rows.
+            const QDateTime quando = v.toDateTime();
+            chaves[static_cast<size_t>(row)] =
+                v.isNull() ? std::numeric_limits<qint64>::min()
+                           : quando.date().toJulianDay() * 86'400'000 + quando.time().msecsSinceStartOfDay();
         }
         ordenaPor(chaves);
     } else {
@@ -170,29 +175,36 @@ void FiltroLista::ordena()
     }
 }
 
-const std::vector<QString> &FiltroLista::chavesBusca()
+void FiltroLista::preparaBusca()
 {
-    if (!m_chaves.empty() || !m_lista.isOpen())
-        return m_chaves;
+    if (!m_inicioChave.empty() || !m_lista.isOpen())
+        return;
     QList<int> colunasBusca;
     for (const QString &campo : camposBusca)
         if (const int coluna = m_lista.columnIndex(campo); coluna >= 0)
             colunasBusca << coluna;
+    // Every row's folded text in one buffer (UTF-8: once folded it is mostly ASCII), so a long
+    // list costs a few bytes a row and no allocation of its own.
     const int linhas = m_lista.rowCount();
-    m_chaves.resize(static_cast<size_t>(linhas));
+    m_chaves.clear();
+    m_inicioChave.reserve(static_cast<size_t>(linhas) + 1);
     for (int row = 0; row < linhas; ++row) {
+        m_inicioChave.push_back(m_chaves.size());
         QString chave;
         for (const int coluna : colunasBusca)
             chave += Field::textOf(m_lista.value(row, coluna)) + u'\n';  // no word spans two fields
-        m_chaves[static_cast<size_t>(row)] = dobra(chave);
+        m_chaves += dobra(chave).toUtf8();
     }
-    return m_chaves;
+    m_inicioChave.push_back(m_chaves.size());
+    m_chaves.squeeze();
 }
 
-bool FiltroLista::combina(int linha, const QStringList &palavras)
+bool FiltroLista::combina(int linha, const QList<QByteArray> &palavras) const
 {
-    const QString &chave = chavesBusca()[static_cast<size_t>(linha)];
-    return std::all_of(palavras.begin(), palavras.end(), [&](const QString &p) { return chave.contains(p); });
+    const auto inicio = static_cast<qsizetype>(m_inicioChave[static_cast<size_t>(linha)]);
+    const auto fim = static_cast<qsizetype>(m_inicioChave[static_cast<size_t>(linha) + 1]);
+    const QByteArrayView chave(m_chaves.constData() + inicio, fim - inicio);
+    return std::all_of(palavras.begin(), palavras.end(), [&](const QByteArray &p) { return chave.contains(p); });
 }
 
 int FiltroLista::linhaDoId(const QString &id) const
@@ -208,11 +220,13 @@ int FiltroLista::linhaDoId(const QString &id) const
 
 void FiltroLista::recalcula(Motivo motivo)
 {
-    const QStringList palavras = dobra(m_estado.busca).split(u' ', Qt::SkipEmptyParts);
+    QList<QByteArray> palavras;
+    for (const QString &palavra : dobra(m_estado.busca).split(u' ', Qt::SkipEmptyParts))
+        palavras << palavra.toUtf8();
     if (palavras.isEmpty()) {
         m_linhas = m_ordenadas;
     } else {
-        chavesBusca();
+        preparaBusca();
         m_linhas.clear();
         for (const int row : m_ordenadas)
             if (combina(row, palavras))

@@ -2,6 +2,7 @@
 
 #include "platform/db/row_order.h"
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -13,12 +14,12 @@ class ReadOnlyQuery;
 
 // What the pending list shows of itself: the search, the sorted column and the count line.
 struct EstadoLista {
-    QString busca;                                // as typed
-    int coluna = 2;                               // the grid's column the list is sorted by
-    Qt::SortOrder ordem = Qt::DescendingOrder;    // newest first by default
-    int visiveis = 0;                             // requests the search leaves in view
-    int total = 0;                                // requests listed
-    QString resumo;                               // "N de M pedidos · R$ ...": empty while the list is closed
+    QString busca;                              // as typed
+    int coluna = 2;                             // the grid's column the list is sorted by
+    Qt::SortOrder ordem = Qt::DescendingOrder;  // newest first by default
+    int visiveis = 0;                           // requests the search leaves in view
+    int total = 0;                              // requests listed
+    QString resumo;                             // "N de M pedidos · R$ ...": empty while the list is closed
     bool operator==(const EstadoLista &) const = default;
 };
 
@@ -65,18 +66,19 @@ private:
     void fechou();
     void recalcula(Motivo motivo);
     void ordena();
-    const std::vector<QString> &chavesBusca();
-    bool combina(int linha, const QStringList &palavras);
+    void preparaBusca();
+    bool combina(int linha, const QList<QByteArray> &palavras) const;
     int linhaDoId(const QString &id) const;
     void publica();
 
     ReadOnlyQuery &m_lista;
     const Formatos &m_formatos;
     EstadoLista m_estado;
-    QString m_idAtual;                 // the current request's id, kept across a reading of the list
-    std::vector<int> m_ordenadas;      // every row of the query, sorted
-    std::vector<int> m_linhas;         // the rows in view, in order
-    std::vector<int> m_posicao;        // query row -> view row, -1 when hidden
-    std::vector<qint64> m_centavos;    // each row's total, in cents
-    std::vector<QString> m_chaves;     // each row's searched text, folded; built on the first search
+    QString m_idAtual;                     // the current request's id, kept across a reading of the list
+    std::vector<int> m_ordenadas;          // every row of the query, sorted
+    std::vector<int> m_linhas;             // the rows in view, in order
+    std::vector<int> m_posicao;            // query row -> view row, -1 when hidden
+    std::vector<qint64> m_centavos;        // each row's total, in cents
+    QByteArray m_chaves;                   // every row's searched text, folded; built on the first search
+    std::vector<qsizetype> m_inicioChave;  // where each row's text starts in m_chaves, and the end
 };

@@ -15,13 +15,13 @@ class DialogService;
 
 // What the main window shows of the session; the window renders it whole on every change.
 struct EstadoJanela {
-    QString titulo;           // caption: title, version and database host
-    QString data;             // status-bar panel 1: the date of the program's start
-    bool conectado = false;   // signed in: boxes locked, "Desconectar" instead of "Conectar"
-    bool comPedidos = false;  // the pending list has rows: data panel, "Autorizar", "Detalhes"
-    bool impressao = false;   // "Impressão" enabled (only while signed in)
-    QString usuario;          // status-bar panel 0: the signed-in operator
-    bool semBanco = false;    // the start-up found no database: "Tentar novamente" while signed out
+    QString titulo;               // caption: title, version and database host
+    QString data;                 // status-bar panel 1: the date of the program's start
+    bool conectado = false;       // signed in: boxes locked, "Desconectar" instead of "Conectar"
+    bool comPedidos = false;      // the pending list has rows: data panel, "Autorizar", "Detalhes"
+    bool impressao = false;       // "Impressão" enabled (only while signed in)
+    QString usuario;              // status-bar panel 0: the signed-in operator
+    bool semBanco = false;        // the start-up found no database: "Tentar novamente" while signed out
     bool nadaEncontrado = false;  // the search hides every request: empty panel, no "Autorizar", "Detalhes"
 };
 
@@ -155,6 +155,6 @@ private:
     QString m_domFornecido;
     FiltroLista m_filtro;
     bool m_ocultoPelaBusca = false;  // the panel is empty because the search hides every request
-    ReadOnlyQuery m_consulta;  // the look-ups: staff number, names, whether anything was invoiced
-    bool m_entrando = false;   // sign-in shows the first request itself, at its end
+    ReadOnlyQuery m_consulta;        // the look-ups: staff number, names, whether anything was invoiced
+    bool m_entrando = false;         // sign-in shows the first request itself, at its end
 };

@@ -25,7 +25,10 @@ protected:
     }
 
     ReadOnlyQuery &lista() { return dm.ZMySQLQueryAutoriza(); }
-    QString numeroNaLinha(int row) { return lista().value(row, lista().columnIndex(u"numero_autorizacao"_s)).toString(); }
+    QString numeroNaLinha(int row)
+    {
+        return lista().value(row, lista().columnIndex(u"numero_autorizacao"_s)).toString();
+    }
     // The numbers in view, in the order shown.
     QStringList emVista()
     {
@@ -122,12 +125,9 @@ TEST_F(Filtro, ColumnsSortOnTheWorkstationNewestFirstByDefault)
     // Clicked in turn: a new column sorts ascending, the same again descending; the date starts
     // newest first, its default. A request without a person sorts first by name.
     const Caso casos[] = {
-        {0, {u"0101/2026"_s, u"0102/2026"_s, u"0103/2026"_s}},
-        {0, {u"0103/2026"_s, u"0102/2026"_s, u"0101/2026"_s}},
-        {1, {u"0102/2026"_s, u"0101/2026"_s, u"0103/2026"_s}},
-        {1, {u"0103/2026"_s, u"0101/2026"_s, u"0102/2026"_s}},
-        {2, {u"0102/2026"_s, u"0101/2026"_s, u"0103/2026"_s}},
-        {2, {u"0103/2026"_s, u"0101/2026"_s, u"0102/2026"_s}},
+        {0, {u"0101/2026"_s, u"0102/2026"_s, u"0103/2026"_s}}, {0, {u"0103/2026"_s, u"0102/2026"_s, u"0101/2026"_s}},
+        {1, {u"0102/2026"_s, u"0101/2026"_s, u"0103/2026"_s}}, {1, {u"0103/2026"_s, u"0101/2026"_s, u"0102/2026"_s}},
+        {2, {u"0102/2026"_s, u"0101/2026"_s, u"0103/2026"_s}}, {2, {u"0103/2026"_s, u"0101/2026"_s, u"0102/2026"_s}},
     };
     EXPECT_EQ(filtro().estado().coluna, 2);
     EXPECT_EQ(filtro().estado().ordem, Qt::DescendingOrder);

@@ -8,8 +8,9 @@ class ReadOnlyQuery;
 class RowOrder;
 
 // A table model over a read-only query: a fixed list of columns, each a field of the query with
-// its title and width, optionally filtered and sorted by a RowOrder. Cells are read from the query when a view asks for them, so a large result
-// costs only the cells on screen. The model resets whenever the query opens or closes.
+// its title and width, optionally filtered and sorted by a RowOrder. Cells are read from the query
+// when a view asks for them, so a large result costs only the cells on screen. The model resets
+// whenever the query (or its order) opens, closes or changes.
 class DatasetModel : public QAbstractTableModel {
     Q_OBJECT
 
