@@ -1,7 +1,7 @@
 // Pending list with many requests: opening it and showing the first request, against the mariadb
 // command-line client running the same statement into /dev/null; moving the current row, a step
-// and a far jump; the process's resident memory once signed in with the list shown, and its peak.
-// Reads the stack's variables (SERVICO_DB_*, servicos.ini folder).
+// and a far jump; a search typed key by key; the process's resident memory once signed in with the list shown, and its
+// peak. Reads the stack's variables (SERVICO_DB_*, servicos.ini folder).
 
 #include "bench_support.h"
 #include "data/dm_dados.h"
@@ -97,6 +97,27 @@ int main(int argc, char *argv[])
         QApplication::processEvents();
         jumpPaint.push_back(static_cast<double>(t.nsecsElapsed()) / 1e6);
     }
+    // The search as the operator types it, one key at a time (the list and the count follow each
+    // key): the first key also folds the searched text of every row, once per reading of the list.
+    FiltroLista &filtro = window.sessao().filtro();
+    std::vector<double> keys;
+    double firstKey = 0;
+    for (const QString &typed : {u"0"_s, u"00"_s, u"001"_s, u"0012"_s, QString(), u"a"_s, u"an"_s, u"ana"_s, u"ana "_s,
+                                 u"ana l"_s, QString()}) {
+        QElapsedTimer t;
+        t.start();
+        filtro.setBusca(typed);
+        const double ms = static_cast<double>(t.nsecsElapsed()) / 1e6;
+        if (firstKey == 0)
+            firstKey = ms;
+        else
+            keys.push_back(ms);
+    }
+    QElapsedTimer sortTimer;
+    sortTimer.start();
+    filtro.ordenaPor(1);
+    const double sortMs = static_cast<double>(sortTimer.nsecsElapsed()) / 1e6;
+    filtro.limpa();
     const double peak = static_cast<double>(peakRssKb()) / 1024.0;
 
     const double cliMs = median(cli), clientMs = median(client);
@@ -111,11 +132,14 @@ int main(int argc, char *argv[])
                 "<= 2 ms");
     std::printf("%-50s %12s %10.2f ms %8s %10s\n", "far jump near the end: panel and grid repainted", "-",
                 median(jumpPaint), "-", "-");
+    std::printf("%-50s %12s %10.2f ms %8s %10s\n", "search: first key (folds every row once)", "-", firstKey, "-", "-");
+    std::printf("%-50s %12s %10.2f ms %8s %10s\n", "search: one more key", "-", median(keys), "-", "<= 50 ms");
+    std::printf("%-50s %12s %10.2f ms %8s %10s\n", "sort by name", "-", sortMs, "-", "-");
     std::printf("%-50s %12s %10.1f MB %8s %10s\n", "resident memory after signing in (VmRSS)", "-", rssSignedIn, "-",
                 "<= 90 MB");
     std::printf("%-50s %12s %10.1f MB %8s %10s\n", "peak resident memory (VmHWM)", "-", peak, "-", "< 150 MB");
-    const bool ok =
-        clientMs <= 0.5 * cliMs && median(panel) < 5.0 && median(jumps) <= 2.0 && rssSignedIn <= 90.0 && peak < 150.0;
+    const bool ok = clientMs <= 0.5 * cliMs && median(panel) < 5.0 && median(jumps) <= 2.0 && median(keys) <= 50.0
+                    && rssSignedIn <= 90.0 && peak < 150.0;
     std::printf("\n%s\n", ok ? "all targets met" : "TARGET MISSED");
     window.sessao().Desconectar();
     return ok ? 0 : 1;

@@ -24,6 +24,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QShortcut>
+#include <QSignalBlocker>
 #include <QStatusBar>
 #include <QVBoxLayout>
 
@@ -60,8 +61,13 @@ struct FormPrincipal::Ui {
     PainelRegistro *GroupBoxDados = nullptr;
     QLabel *StatusUsuario = nullptr;  // status-bar panel 0
     QLabel *StatusData = nullptr;     // status-bar panel 1
+    QLineEdit *EditBusca = nullptr;   // the pending list's search
+    IconButton *PngBitBtnAtualizarLista = nullptr;
+    QLabel *StatusLista = nullptr;  // status bar: requests in view, of all, and their total
 
     QFrame *criaPainelBotoes(QWidget *parent);
+    QLayout *criaBarraBusca(QWidget *parent);
+    void criaContagem(QMainWindow *window);
     QLayout *criaTentarNovamente(QWidget *parent);
     QFrame *criaPainelDados(ReadOnlyQuery &lista, QWidget *parent);
     void criaBarraDeStatus(QMainWindow *window);
@@ -148,7 +154,7 @@ QFrame *FormPrincipal::Ui::criaPainelDados(ReadOnlyQuery &lista, QWidget *parent
         lista, {{u"numero_autorizacao"_s, u"Número"_s, 69}, {u"Nome"_s, u"Nome"_s, 172}, {u"data"_s, u"Data"_s, 113}},
         PanelDados);
     DBGridAutoriza->setObjectName(u"DBGridAutoriza"_s);
-    DBGridAutoriza->setMinimumSize(393, 361);
+    DBGridAutoriza->setMinimumSize(393, 333);  // with the search bar above it
     DBGridAutoriza->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     DBGridAutoriza->setTitleBackground(0, Qt::black);
     // As the window grows, the names get the room.
@@ -157,6 +163,7 @@ QFrame *FormPrincipal::Ui::criaPainelDados(ReadOnlyQuery &lista, QWidget *parent
 
     auto *esquerda = new QVBoxLayout;
     esquerda->setSpacing(4);
+    esquerda->addLayout(criaBarraBusca(PanelDados));
     esquerda->addWidget(DBNavigatorAutoriza);
     esquerda->addWidget(DBGridAutoriza, 1);
     auto *layout = new QHBoxLayout(PanelDados);
@@ -165,6 +172,47 @@ QFrame *FormPrincipal::Ui::criaPainelDados(ReadOnlyQuery &lista, QWidget *parent
     layout->addSpacing(8);
     layout->addWidget(GroupBoxDados, 0, Qt::AlignTop);
     return PanelDados;
+}
+
+// Above the pending list: the search box and "Atualizar lista", as wide as the grid.
+QLayout *FormPrincipal::Ui::criaBarraBusca(QWidget *parent)
+{
+    EditBusca = new QLineEdit(parent);
+    EditBusca->setObjectName(u"EditBusca"_s);
+    EditBusca->setPlaceholderText(u"Buscar (Ctrl+F)"_s);
+    EditBusca->setToolTip(u"Número, nome, empresa ou centro; Esc limpa a busca"_s);
+    EditBusca->setClearButtonEnabled(true);
+    EditBusca->setFixedHeight(24);
+    PintaCaixa(EditBusca);
+    PngBitBtnAtualizarLista =
+        new IconButton(u"&Atualizar lista"_s, u"atualizar"_s, IconButton::GlyphSize::Small, parent);
+    PngBitBtnAtualizarLista->setObjectName(u"PngBitBtnAtualizarLista"_s);
+    PngBitBtnAtualizarLista->setToolTip(u"Ler a lista de pedidos de novo (F5)"_s);
+    PngBitBtnAtualizarLista->setFixedSize(124, 24);
+    auto *linha = new QHBoxLayout;
+    linha->setSpacing(4);
+    linha->addWidget(EditBusca, 1);
+    linha->addWidget(PngBitBtnAtualizarLista);
+    auto *largura = new QWidget(parent);  // keeps the bar to the grid's width
+    largura->setFixedWidth(393);
+    largura->setLayout(linha);
+    linha->setContentsMargins(0, 0, 0, 0);
+    auto *barra = new QHBoxLayout;
+    barra->setContentsMargins(0, 0, 0, 0);
+    barra->addWidget(largura);
+    barra->addStretch(1);
+    return barra;
+}
+
+// The count of the pending list, beside the operator, who gives it the room it needs.
+void FormPrincipal::Ui::criaContagem(QMainWindow *window)
+{
+    StatusLista = new QLabel(window);
+    StatusLista->setObjectName(u"StatusLista"_s);
+    const int largura =
+        StatusLista->fontMetrics().horizontalAdvance(u"100000 de 100000 pedidos · R$ 99.999.999,99"_s) + 10;
+    StatusLista->setFixedWidth(largura);
+    window->statusBar()->insertWidget(1, StatusLista);
 }
 
 void FormPrincipal::Ui::criaBarraDeStatus(QMainWindow *window)
@@ -201,6 +249,7 @@ FormPrincipal::FormPrincipal(DMDados &dm, DialogService &dialogs, VistaImpressao
     layout->addWidget(m_ui->criaPainelDados(m_dm.ZMySQLQueryAutoriza(), this), 1);
     layout->addStretch(0);  // takes the room only while the list is hidden, so the buttons stay on top
     m_ui->criaBarraDeStatus(this);
+    m_ui->criaContagem(this);
 
     Ui &ui = *m_ui;
     OrdemDeTabulacao({ui.EditSenha, ui.ComboBoxEmail, ui.PngBitBtnTentarNovamente, ui.PngBitBtnConectar,
@@ -210,7 +259,9 @@ FormPrincipal::FormPrincipal(DMDados &dm, DialogService &dialogs, VistaImpressao
     ui.EditSenha->setFocus();
 
     ligaAcoes();
+    ligaLista();
     aplicaEstado();
+    aplicaLista();
     // Where the operator left the window, and the list's columns, last time.
     m_preferencias.restaura(this);
     m_preferencias.restauraColunas(ui.DBGridAutoriza->horizontalHeader(), u"lista"_s);
@@ -232,6 +283,10 @@ void FormPrincipal::ligaAcoes()
         connect(enter, &QShortcut::activated, this, [this] {
             if (m_ui->PngBitBtnConectar->isVisible() && m_ui->PngBitBtnConectar->isEnabled())
                 m_ui->PngBitBtnConectar->click();
+            else if (m_ui->DBGridAutoriza->hasFocus())
+                AbreAutorizacaoDaLista();  // Enter on a request opens it, as "Autorizar" does
+            else if (m_ui->EditBusca->hasFocus())
+                m_ui->DBGridAutoriza->setFocus();  // from the search to the requests found
         });
     }
     connect(ui.PngBitBtnTentarNovamente, &QPushButton::clicked, this, &FormPrincipal::PngBitBtnTentarNovamenteClick);
@@ -256,6 +311,64 @@ void FormPrincipal::ligaAcoes()
     });
     connect(&m_sessao, &SessaoPrincipal::limpaSenha, m_ui->EditSenha, &QLineEdit::clear);
     connect(&m_sessao, &SessaoPrincipal::fechar, this, &QWidget::close);
+}
+
+void FormPrincipal::ligaLista()
+{
+    Ui &ui = *m_ui;
+    FiltroLista &filtro = m_sessao.filtro();
+    ui.DBGridAutoriza->setRowOrder(&filtro);
+    ui.DBNavigatorAutoriza->setRowOrder(&filtro);
+    connect(&filtro, &FiltroLista::estadoMudou, this, &FormPrincipal::aplicaLista);
+    connect(ui.EditBusca, &QLineEdit::textChanged, this,
+            [this](const QString &texto) { Guarded(m_dialogs, [&] { m_sessao.filtro().setBusca(texto); }); });
+    connect(ui.DBGridAutoriza->horizontalHeader(), &QHeaderView::sectionClicked, this,
+            [this](int coluna) { Guarded(m_dialogs, [&] { m_sessao.filtro().ordenaPor(coluna); }); });
+    connect(ui.DBGridAutoriza, &DataGrid::rowDoubleClicked, this, &FormPrincipal::AbreAutorizacaoDaLista);
+    connect(ui.PngBitBtnAtualizarLista, &QPushButton::clicked, this, &FormPrincipal::PngBitBtnAtualizarListaClick);
+
+    auto *buscar = new QShortcut(QKeySequence::Find, this);
+    connect(buscar, &QShortcut::activated, this, [this] {
+        if (m_ui->EditBusca->isVisible()) {
+            m_ui->EditBusca->setFocus(Qt::ShortcutFocusReason);
+            m_ui->EditBusca->selectAll();
+        }
+    });
+    auto *limpar = new QShortcut(QKeySequence(Qt::Key_Escape), ui.EditBusca, nullptr, nullptr, Qt::WidgetShortcut);
+    connect(limpar, &QShortcut::activated, ui.EditBusca, &QLineEdit::clear);
+    auto *atualizar = new QShortcut(QKeySequence(Qt::Key_F5), this);
+    connect(atualizar, &QShortcut::activated, this, [this] {
+        if (m_sessao.estado().conectado)
+            PngBitBtnAtualizarListaClick();
+    });
+
+    // Tab: the big buttons, the search, "Atualizar lista", then the list.
+    setTabOrder(ui.PngBitBtnSair, ui.EditBusca);
+    setTabOrder(ui.EditBusca, ui.PngBitBtnAtualizarLista);
+    setTabOrder(ui.PngBitBtnAtualizarLista, ui.DBGridAutoriza);
+}
+
+void FormPrincipal::aplicaLista()
+{
+    const EstadoLista &e = m_sessao.filtro().estado();
+    Ui &ui = *m_ui;
+    if (ui.EditBusca->text() != e.busca) {
+        const QSignalBlocker bloqueio(ui.EditBusca);
+        ui.EditBusca->setText(e.busca);
+    }
+    ui.StatusLista->setText(e.resumo);
+    ui.DBGridAutoriza->setSortMark(e.coluna, e.ordem);
+}
+
+void FormPrincipal::PngBitBtnAtualizarListaClick()
+{
+    Guarded(m_dialogs, [this] { m_sessao.AtualizaLista(); });
+}
+
+void FormPrincipal::AbreAutorizacaoDaLista()
+{
+    if (m_ui->PngBitBtnAutorizar->isEnabled())
+        PngBitBtnAutorizarClick();
 }
 
 void FormPrincipal::FormShow()
@@ -351,8 +464,8 @@ void FormPrincipal::aplicaEstado()
     ui.PngBitBtnRelatorio->setEnabled(e.conectado);
     ui.PngBitBtnImprimir->setEnabled(e.conectado && e.impressao);
     const bool comPedidos = e.conectado && e.comPedidos;
-    ui.PngBitBtnAutorizar->setEnabled(comPedidos);
-    ui.GroupBoxDados->PngBitBtnDetalhes()->setEnabled(comPedidos);
+    ui.PngBitBtnAutorizar->setEnabled(comPedidos && !e.nadaEncontrado);
+    ui.GroupBoxDados->PngBitBtnDetalhes()->setEnabled(comPedidos && !e.nadaEncontrado);
     ui.PanelDados->setVisible(comPedidos);
     ui.StatusUsuario->setText(e.usuario);
 }

@@ -33,7 +33,9 @@ private:
     struct Ui;
 
     void ligaAcoes();
+    void ligaLista();
     void aplicaEstado();
+    void aplicaLista();
     void aplicaEmails();
     void FormShow();
     void PngBitBtnConectarClick();
@@ -45,6 +47,8 @@ private:
     void PngBitBtnCancelarClick();
     void PngBitBtnDetalhesClick();
     void PngBitBtnImprimirClick();
+    void PngBitBtnAtualizarListaClick();
+    void AbreAutorizacaoDaLista();
 
     DMDados &m_dm;
     DialogService &m_dialogs;

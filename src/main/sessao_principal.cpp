@@ -19,13 +19,19 @@
 using namespace Qt::StringLiterals;
 
 SessaoPrincipal::SessaoPrincipal(DMDados &dm, DialogService &dialogs, QObject *parent)
-    : QObject(parent), m_dm(dm), m_dialogs(dialogs), m_consulta(dm.ZConnectionMySQL())
+    : QObject(parent), m_dm(dm), m_dialogs(dialogs), m_filtro(dm.ZMySQLQueryAutoriza(), dm.formatos()),
+      m_consulta(dm.ZConnectionMySQL())
 {
+    connect(&m_filtro, &FiltroLista::estadoMudou, this, &SessaoPrincipal::filtroMudou);
     // The panel follows the current request whatever moves it: a click, the navigator, the
     // keyboard or a reload of the list. Each move is one action: its failure is shown once.
-    connect(&m_dm.ZMySQLQueryAutoriza(), &ReadOnlyQuery::currentRowChanged, this, [this] {
+    connect(&m_dm.ZMySQLQueryAutoriza(), &ReadOnlyQuery::currentRowChanged, this, [this](int row) {
         if (m_entrando || !m_estado.conectado)
             return;
+        if (row >= 0 && m_filtro.viewRow(row) < 0) {
+            ocultaPelaBusca();  // only when the search hides every request
+            return;
+        }
         RunGuarded(m_dialogs, [this] { Pega_Registro(); });
     });
 }
@@ -159,6 +165,7 @@ void SessaoPrincipal::entra(const QString &email, const QString &senha)
     // Only an operator of the list signs in, under the list's own spelling, and nothing is sent
     // anywhere for any other address.
     const QString operador = OperadorListado(email);
+    m_filtro.limpa();  // every sign-in starts from the whole list, newest first
     if (senha.isEmpty()) {
         m_dialogs.information(u"Informe a senha."_s);
         return;
@@ -209,6 +216,7 @@ void SessaoPrincipal::entra(const QString &email, const QString &senha)
 void SessaoPrincipal::Desconectar()
 {
     m_dm.ZConnectionMySQL().close();
+    m_filtro.limpa();
     mudaEstado(desconectado());
     // Signed out, the password goes: Enter now signs nobody in.
     emit limpaSenha();
@@ -258,6 +266,7 @@ void SessaoPrincipal::mudaEstado(const EstadoJanela &estado)
 
 void SessaoPrincipal::mostra(const RegistroPainel &registro, const QString &id)
 {
+    m_ocultoPelaBusca = false;
     m_idRegistro = id;
     m_registro = registro;
     emit registroMudou();
@@ -392,6 +401,43 @@ bool SessaoPrincipal::RecarregaLista(const QString &idAutorizacao)
     }
     m_entrando = false;
     ListaRecarregada();
-    Pega_Registro(u"nulo"_s);
+    if (!listado && m_filtro.viewRow(lista.currentRow()) < 0 && lista.currentRow() >= 0)
+        ocultaPelaBusca();
+    else
+        Pega_Registro(u"nulo"_s);
     return listado;
+}
+
+void SessaoPrincipal::AtualizaLista()
+{
+    if (m_estado.conectado)
+        RecarregaLista(m_idRegistro);
+}
+
+void SessaoPrincipal::filtroMudou()
+{
+    const EstadoLista &lista = m_filtro.estado();
+    const bool nada = lista.total > 0 && lista.visiveis == 0;
+    if (nada != m_estado.nadaEncontrado) {
+        EstadoJanela estado = m_estado;
+        estado.nadaEncontrado = nada;
+        mudaEstado(estado);
+    }
+    if (m_entrando || !m_estado.conectado)
+        return;
+    // The panel never shows a request the search hides, and shows one again once a request is in
+    // view (a move of the list has already shown it).
+    if (nada)
+        ocultaPelaBusca();
+    else if (!nada && m_ocultoPelaBusca) {
+        RunGuarded(m_dialogs, [this] { Pega_Registro(); });
+    }
+}
+
+void SessaoPrincipal::ocultaPelaBusca()
+{
+    if (m_ocultoPelaBusca)
+        return;
+    limpaPainel();
+    m_ocultoPelaBusca = true;
 }

@@ -2,6 +2,7 @@
 
 #include "authorization/sessao_autorizacao.h"
 #include "data/db_uteis.h"
+#include "main/filtro_lista.h"
 #include "platform/db/read_only_query.h"
 
 #include <QObject>
@@ -14,13 +15,14 @@ class DialogService;
 
 // What the main window shows of the session; the window renders it whole on every change.
 struct EstadoJanela {
-    QString titulo;           // caption: title, version and database host
-    QString data;             // status-bar panel 1: the date of the program's start
-    bool conectado = false;   // signed in: boxes locked, "Desconectar" instead of "Conectar"
-    bool comPedidos = false;  // the pending list has rows: data panel, "Autorizar", "Detalhes"
-    bool impressao = false;   // "Impressão" enabled (only while signed in)
-    QString usuario;          // status-bar panel 0: the signed-in operator
-    bool semBanco = false;    // the start-up found no database: "Tentar novamente" while signed out
+    QString titulo;               // caption: title, version and database host
+    QString data;                 // status-bar panel 1: the date of the program's start
+    bool conectado = false;       // signed in: boxes locked, "Desconectar" instead of "Conectar"
+    bool comPedidos = false;      // the pending list has rows: data panel, "Autorizar", "Detalhes"
+    bool impressao = false;       // "Impressão" enabled (only while signed in)
+    QString usuario;              // status-bar panel 0: the signed-in operator
+    bool semBanco = false;        // the start-up found no database: "Tentar novamente" while signed out
+    bool nadaEncontrado = false;  // the search hides every request: empty panel, no "Autorizar", "Detalhes"
 };
 
 // The request shown in the panel beside the pending list.
@@ -54,6 +56,8 @@ public:
     const EstadoJanela &estado() const { return m_estado; }
     const RegistroPainel &registro() const { return m_registro; }
     const ListaCombo &emails() const { return m_emails; }
+    // The pending list as shown: search, sort, count. The panel follows its current row.
+    FiltroLista &filtro() { return m_filtro; }
     const QString &NumIvr() const override { return m_numIvr; }
     const QString &DomFornecido() const { return m_domFornecido; }
     // The operator's identity in the audit log.
@@ -113,6 +117,9 @@ public:
     // still listed (else on the first row), and shows the current request in the panel. Returns
     // whether the request is listed. Throws; the panel is then empty.
     bool RecarregaLista(const QString &idAutorizacao) override;
+    // "Atualizar lista" (F5): reads the list again while signed in, keeping the search, the sort and
+    // the request shown while it is still pending.
+    void AtualizaLista();
     // The id of the request the panel shows; empty when it shows none.
     const QString &idRegistro() const { return m_idRegistro; }
 
@@ -134,6 +141,8 @@ private:
     void limpaPainel();
     QString primeiroValor(const QString &statement, const QString &column);
     void cancelaNota(bool &perguntou);
+    void filtroMudou();
+    void ocultaPelaBusca();
 
     DMDados &m_dm;
     DialogService &m_dialogs;
@@ -144,6 +153,8 @@ private:
     QStringList m_avisosMostrados;  // what was wrong with servicos.ini, as shown already
     QString m_numIvr;
     QString m_domFornecido;
-    ReadOnlyQuery m_consulta;  // the look-ups: staff number, names, whether anything was invoiced
-    bool m_entrando = false;   // sign-in shows the first request itself, at its end
+    FiltroLista m_filtro;
+    bool m_ocultoPelaBusca = false;  // the panel is empty because the search hides every request
+    ReadOnlyQuery m_consulta;        // the look-ups: staff number, names, whether anything was invoiced
+    bool m_entrando = false;         // sign-in shows the first request itself, at its end
 };

@@ -22,6 +22,7 @@
 #include <QElapsedTimer>
 #include <QFontInfo>
 #include <QFrame>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -29,6 +30,8 @@
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace Qt::StringLiterals;
 
@@ -124,10 +127,10 @@ TEST_F(Principal, SignInShowsTheListAndThePanelFollowsTheKeyboard)
     EXPECT_EQ(label("LabelVerValor"), dm.formatos().dinheiro(1234.5));
     EXPECT_FALSE(button("PngBitBtnCancelar")->isEnabled());
 
-    // Enter while signed in does nothing: a second sign-in would open a new session and put the
-    // list back on its first row.
+    // Enter while signed in signs nobody in again: a second sign-in would open a new session and
+    // put the list back on its first row. (On the list it opens the request: see below.)
     const qint64 session = sessionId();
-    QTest::keyClick(child<DataGrid>("DBGridAutoriza"), Qt::Key_Return);
+    button("PngBitBtnRelatorio")->setFocus();
     QTest::keyClick(child<QComboBox>("ComboBoxEmail"), Qt::Key_Enter);
     EXPECT_EQ(controls(), withRequests);
     EXPECT_EQ(sessionId(), session);
@@ -245,6 +248,191 @@ TEST_F(Principal, DatesFitTheirCellsAndLongValuesShowWholeInATooltip)
     EXPECT_TRUE(unit->text().endsWith(u"Construção Civil"_s)) << "the whole text is kept";
     EXPECT_TRUE(unit->isElided());
     EXPECT_FALSE(child<ElidedLabel>("LabelVerNumero")->isElided());
+}
+
+namespace {
+
+// The numbers the grid shows, top to bottom.
+QStringList gridNumbers(const DataGrid &grid)
+{
+    QStringList numbers;
+    for (int row = 0; row < grid.model()->rowCount(); ++row)
+        numbers << grid.model()->index(row, 0).data().toString();
+    return numbers;
+}
+
+// Runs an action and answers the modal dialog it opens, if any, by closing it; returns the
+// dialog's name, empty when none opened.
+QString modalOpenedBy(const std::function<void()> &action)
+{
+    QString opened;
+    QTimer watch;
+    watch.setInterval(10);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
+            opened = dialog->objectName();
+            dialog->reject();
+        }
+    });
+    watch.start();
+    action();
+    QTest::qWait(50);
+    return opened;
+}
+
+}  // namespace
+
+TEST_F(Principal, TheSearchBoxFiltersTheListAndTheStatusBarCountsWhatIsInView)
+{
+    signIn(u"ana.lima@unidade.localhost"_s);
+    ASSERT_EQ(controls(), withRequests) << dialogs.texts().join(u'\n').toStdString();
+    auto *grid = child<DataGrid>("DBGridAutoriza");
+    auto *busca = child<QLineEdit>("EditBusca");
+    auto *count = child<QLabel>("StatusLista");
+    EXPECT_EQ(busca->placeholderText(), u"Buscar (Ctrl+F)"_s);
+    EXPECT_EQ(count->text(), u"3 de 3 pedidos · "_s + dm.formatos().dinheiro(1734.5));
+
+    // Ctrl+F from anywhere in the window; the list follows every key typed.
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_F, Qt::ControlModifier);
+    ASSERT_TRUE(busca->hasFocus());
+    QTest::keyClicks(busca, u"acme"_s);
+    EXPECT_EQ(gridNumbers(*grid), (QStringList{u"0101/2026"_s, u"0103/2026"_s}));
+    EXPECT_EQ(label("LabelVerNumero"), u"0101/2026"_s);  // 0102 went out of view
+    EXPECT_EQ(grid->currentIndex().row(), 0);
+    EXPECT_EQ(count->text(), u"2 de 3 pedidos · "_s + dm.formatos().dinheiro(1734.5));
+
+    // Nothing found: an empty panel, nothing to act on, the list's panel still there to search on.
+    QTest::keyClicks(busca, u" xyz"_s);
+    EXPECT_EQ(grid->model()->rowCount(), 0);
+    EXPECT_EQ(label("LabelVerNumero"), QString());
+    EXPECT_FALSE(button("PngBitBtnAutorizar")->isEnabled());
+    EXPECT_FALSE(button("PngBitBtnDetalhes")->isEnabled());
+    EXPECT_TRUE(child<QFrame>("PanelDados")->isVisible());
+    EXPECT_EQ(count->text(), u"0 de 3 pedidos · "_s + dm.formatos().dinheiro(0));
+
+    // Escape clears the search: the whole list again, on the request that was current.
+    QTest::keyClick(busca, Qt::Key_Escape);
+    EXPECT_EQ(busca->text(), QString());
+    EXPECT_EQ(gridNumbers(*grid), (QStringList{u"0102/2026"_s, u"0101/2026"_s, u"0103/2026"_s}));
+    EXPECT_EQ(label("LabelVerNumero"), u"0101/2026"_s);
+    EXPECT_EQ(grid->currentIndex().row(), 1);
+    EXPECT_EQ(controls(), withRequests);
+    EXPECT_TRUE(dialogs.shown().isEmpty()) << dialogs.texts().join(u'\n').toStdString();
+
+    // The count is whole on screen, between the operator and the date.
+    EXPECT_GE(count->contentsRect().width(), count->fontMetrics().horizontalAdvance(count->text()));
+    const int right = count->mapTo(&window, QPoint(count->width(), 0)).x();
+    EXPECT_LE(right, child<QLabel>("StatusData")->mapTo(&window, QPoint(0, 0)).x());
+    EXPECT_GE(count->mapTo(&window, QPoint(0, 0)).x(),
+              child<QLabel>("StatusUsuario")->mapTo(&window, QPoint(child<QLabel>("StatusUsuario")->width(), 0)).x());
+    // Signed out, no count is left behind.
+    QTest::mouseClick(button("PngBitBtnDesconectar"), Qt::LeftButton);
+    EXPECT_EQ(count->text(), QString());
+}
+
+TEST_F(Principal, ATitleClickSortsTheGridAndTheNavigatorWalksTheSortedRows)
+{
+    signIn(u"ana.lima@unidade.localhost"_s);
+    ASSERT_EQ(controls(), withRequests) << dialogs.texts().join(u'\n').toStdString();
+    auto *grid = child<DataGrid>("DBGridAutoriza");
+    QHeaderView *titles = grid->horizontalHeader();
+    auto clickTitle = [&](int column) {
+        QTest::mouseClick(titles->viewport(), Qt::LeftButton, {},
+                          QPoint(titles->sectionViewportPosition(column) + 10, titles->height() / 2));
+    };
+    EXPECT_EQ(gridNumbers(*grid), (QStringList{u"0102/2026"_s, u"0101/2026"_s, u"0103/2026"_s}));
+    clickTitle(0);
+    EXPECT_EQ(gridNumbers(*grid), (QStringList{u"0101/2026"_s, u"0102/2026"_s, u"0103/2026"_s}));
+    EXPECT_EQ(label("LabelVerNumero"), u"0102/2026"_s);  // sorting moves nobody
+    EXPECT_EQ(grid->currentIndex().row(), 1);
+
+    // The navigator goes by the rows as shown.
+    QTest::mouseClick(child<QWidget>("navegador_ultimo"), Qt::LeftButton);
+    EXPECT_EQ(label("LabelVerNumero"), u"0103/2026"_s);
+    QTest::mouseClick(child<QWidget>("navegador_anterior"), Qt::LeftButton);
+    EXPECT_EQ(label("LabelVerNumero"), u"0102/2026"_s);
+    QTest::mouseClick(child<QWidget>("navegador_primeiro"), Qt::LeftButton);
+    EXPECT_EQ(label("LabelVerNumero"), u"0101/2026"_s);
+    EXPECT_FALSE(child<QWidget>("navegador_anterior")->isEnabled());
+    EXPECT_TRUE(child<QWidget>("navegador_proximo")->isEnabled());
+
+    clickTitle(0);
+    EXPECT_EQ(gridNumbers(*grid), (QStringList{u"0103/2026"_s, u"0102/2026"_s, u"0101/2026"_s}));
+    EXPECT_EQ(grid->currentIndex().row(), 2);
+    EXPECT_FALSE(child<QWidget>("navegador_proximo")->isEnabled());
+}
+
+TEST_F(Principal, F5AndAtualizarListaReadTheListAgainAsItWasShown)
+{
+    signIn(u"ana.lima@unidade.localhost"_s);
+    ASSERT_EQ(controls(), withRequests) << dialogs.texts().join(u'\n').toStdString();
+    auto *grid = child<DataGrid>("DBGridAutoriza");
+    auto *atualizar = button("PngBitBtnAtualizarLista");
+    EXPECT_TRUE(atualizar->toolTip().contains(u"F5"_s));
+    QTest::keyClicks(child<QLineEdit>("EditBusca"), u"acme"_s);
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_Down);
+    ASSERT_EQ(label("LabelVerNumero"), u"0103/2026"_s);
+    db.exec(u"INSERT INTO zelmor.ps_autoriza (ID_autorizacao, numero_autorizacao, data, ID_empresa, ID_pessoa,"
+            " ID_centrodespesa, valor_total, autoriza_chefe_centro, autoriza_chefe_departamento, baixa)"
+            " VALUES (100, '0100/2026', '2026-03-20 10:00:00', 1, 10, 2, 10, 'S', 'S', 'N'),"
+            " (99, '0099/2026', '2026-03-21 10:00:00', 2, 10, 2, 10, 'S', 'S', 'N')"_s);
+
+    QTest::keyClick(grid, Qt::Key_F5);
+    EXPECT_EQ(gridNumbers(*grid), (QStringList{u"0100/2026"_s, u"0101/2026"_s, u"0103/2026"_s}));
+    EXPECT_EQ(label("LabelVerNumero"), u"0103/2026"_s);
+    EXPECT_EQ(grid->currentIndex().row(), 2);
+    EXPECT_EQ(child<QLabel>("StatusLista")->text(), u"3 de 5 pedidos · "_s + dm.formatos().dinheiro(1744.5));
+
+    // Settled elsewhere: gone from the list, and the first request in view is shown.
+    db.exec(u"UPDATE zelmor.ps_autoriza SET baixa = 'S' WHERE ID_autorizacao = 103"_s);
+    QTest::mouseClick(atualizar, Qt::LeftButton);
+    EXPECT_EQ(gridNumbers(*grid), (QStringList{u"0100/2026"_s, u"0101/2026"_s}));
+    EXPECT_EQ(label("LabelVerNumero"), u"0100/2026"_s);
+    EXPECT_EQ(child<QLineEdit>("EditBusca")->text(), u"acme"_s);
+
+    // An action that reads the list again keeps it as shown too: cancelling 0102's invoice.
+    child<QLineEdit>("EditBusca")->setText(u"ipe"_s);
+    ASSERT_EQ(gridNumbers(*grid), (QStringList{u"0099/2026"_s, u"0102/2026"_s}));
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_Down);
+    ASSERT_EQ(label("LabelVerNumero"), u"0102/2026"_s);
+    dialogs.answerNext(true);
+    QTest::mouseClick(button("PngBitBtnCancelar"), Qt::LeftButton);
+    EXPECT_EQ(gridNumbers(*grid), (QStringList{u"0099/2026"_s, u"0102/2026"_s}));
+    EXPECT_EQ(label("LabelVerNumero"), u"0102/2026"_s);
+    EXPECT_EQ(grid->currentIndex().row(), 1);
+    EXPECT_EQ(label("LabelVerNotaFiscal"), QString());
+    EXPECT_EQ(child<QLineEdit>("EditBusca")->text(), u"ipe"_s);
+}
+
+TEST_F(Principal, EnterOrADoubleClickOnARequestOpensAutorizar)
+{
+    signIn(u"ana.lima@unidade.localhost"_s);
+    ASSERT_EQ(controls(), withRequests) << dialogs.texts().join(u'\n').toStdString();
+    auto *grid = child<DataGrid>("DBGridAutoriza");
+    grid->setFocus();
+    EXPECT_EQ(modalOpenedBy([&] { QTest::keyClick(grid, Qt::Key_Return); }), u"FormAutorizacao"_s);
+
+    const QRect second = grid->visualRect(grid->model()->index(1, 1));
+    EXPECT_EQ(modalOpenedBy([&] {
+                  // The first click of the two moves to the row, the second opens it.
+                  QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, second.center());
+                  QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, second.center());
+              }),
+              u"FormAutorizacao"_s);
+    EXPECT_EQ(label("LabelVerNumero"), u"0101/2026"_s);
+
+    // From the search box, Enter goes to the list; with nothing found, Enter opens nothing.
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    auto *busca = child<QLineEdit>("EditBusca");
+    busca->setFocus();
+    QTest::keyClicks(busca, u"xyz"_s);
+    EXPECT_EQ(modalOpenedBy([&] { QTest::keyClick(busca, Qt::Key_Return); }), QString());
+    EXPECT_TRUE(grid->hasFocus());
+    EXPECT_EQ(modalOpenedBy([&] { QTest::keyClick(grid, Qt::Key_Return); }), QString());
 }
 
 namespace {

@@ -8,6 +8,8 @@
 #include <QHeaderView>
 #include <QWheelEvent>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 DataGrid::DataGrid(ReadOnlyQuery &query, QList<DatasetModel::Column> columns, QWidget *parent)
@@ -38,19 +40,23 @@ DataGrid::DataGrid(ReadOnlyQuery &query, QList<DatasetModel::Column> columns, QW
                                                                CorArmazenada(Cores::TextoValor).name()));
 
     applyColumnWidths();
-    connect(m_model, &QAbstractItemModel::modelReset, this, &DataGrid::applyColumnWidths);
+    connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
+        applyColumnWidths();
+        showQueryRow(m_query.currentRow());
+    });
     connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex &current) {
-        if (current.isValid() && current.row() != m_query.currentRow()) {
-            BusyCursor busy;  // whoever follows the move may ask the server
-            m_query.moveTo(current.row());
-        }
+        if (current.isValid())
+            moveQueryTo(current.row());
     });
     connect(&m_query, &ReadOnlyQuery::currentRowChanged, this, &DataGrid::showQueryRow);
     connect(this, &QAbstractItemView::clicked, this, [this](const QModelIndex &index) {
-        emit cellClicked(index.row());
-        if (index.row() == m_rowAtPress)
-            emit currentRowClicked(index.row());
+        const int row = m_model->sourceRow(index.row());
+        emit cellClicked(row);
+        if (row == m_rowAtPress)
+            emit currentRowClicked(row);
     });
+    connect(this, &QAbstractItemView::doubleClicked, this,
+            [this](const QModelIndex &index) { emit rowDoubleClicked(m_model->sourceRow(index.row())); });
     showQueryRow(m_query.currentRow());
 }
 
@@ -65,6 +71,25 @@ void DataGrid::setTitleBackground(int column, const QColor &colour)
     m_titles->setSectionBackground(column, colour);
 }
 
+void DataGrid::setRowOrder(const RowOrder *order)
+{
+    m_model->setRowOrder(order);
+}
+
+void DataGrid::setSortMark(int column, Qt::SortOrder order)
+{
+    m_titles->setSortMark(column, order);
+}
+
+void DataGrid::moveQueryTo(int viewRow)
+{
+    const int row = m_model->sourceRow(viewRow);
+    if (row >= 0 && row != m_query.currentRow()) {
+        BusyCursor busy;  // whoever follows the move may ask the server
+        m_query.moveTo(row);
+    }
+}
+
 void DataGrid::wheelEvent(QWheelEvent *event)
 {
     if (event->angleDelta().y() == 0) {
@@ -74,19 +99,23 @@ void DataGrid::wheelEvent(QWheelEvent *event)
     m_wheelAngle += event->angleDelta().y();
     const int notches = m_wheelAngle / QWheelEvent::DefaultDeltasPerStep;
     m_wheelAngle -= notches * QWheelEvent::DefaultDeltasPerStep;
-    if (notches != 0 && m_query.currentRow() >= 0) {
-        BusyCursor busy;
-        m_query.moveTo(m_query.currentRow() - notches);
-    }
+    const int shown = m_model->viewRow(m_query.currentRow());
+    if (notches != 0 && shown >= 0)
+        moveQueryTo(std::clamp(shown - notches, 0, m_model->rowCount() - 1));
     event->accept();
 }
 
 void DataGrid::showQueryRow(int row)
 {
-    if (row < 0)
+    const int shown = m_model->viewRow(row);
+    if (shown < 0) {
+        // A row out of view: nothing is current on screen.
+        if (row >= 0 && currentIndex().isValid())
+            setCurrentIndex(QModelIndex());
         return;
+    }
     const int column = currentIndex().isValid() ? currentIndex().column() : 0;
-    const QModelIndex index = m_model->index(row, column);
+    const QModelIndex index = m_model->index(shown, column);
     setCurrentIndex(index);
     scrollTo(index);
 }

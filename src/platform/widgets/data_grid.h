@@ -5,6 +5,7 @@
 #include <QTableView>
 
 class ReadOnlyQuery;
+class RowOrder;
 class TitleHeader;
 
 // The grid of a read-only query: its columns' titles on top, one line per row, read-only, one
@@ -23,12 +24,22 @@ public:
     // Gives one column's title cell a background of its own.
     void setTitleBackground(int column, const QColor &colour);
 
+    // Shows only the rows of an order, in its order (a search, a sort); the grid still moves the
+    // query's own rows. Null shows the query as it is.
+    void setRowOrder(const RowOrder *order);
+    // Marks the column the rows are sorted by in its title; -1 marks none. The sort itself is the
+    // order's: a click on a title only says so (QHeaderView::sectionClicked).
+    void setSortMark(int column, Qt::SortOrder order);
+
 signals:
-    // A data cell was clicked with the mouse; the query already stands on that row.
+    // A data cell was clicked with the mouse; the query already stands on that row (the query's
+    // row number, as are the rows below).
     void cellClicked(int row);
     // A data cell of the row that was already current was clicked: nothing moved, so whoever
     // shows that row may read it again.
     void currentRowClicked(int row);
+    // A data cell was double-clicked; the query stands on its row.
+    void rowDoubleClicked(int row);
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;
@@ -37,6 +48,7 @@ protected:
 
 private:
     void showQueryRow(int row);
+    void moveQueryTo(int viewRow);
     void applyColumnWidths();
 
     ReadOnlyQuery &m_query;

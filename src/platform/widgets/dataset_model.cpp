@@ -2,6 +2,7 @@
 
 #include "platform/db/field.h"
 #include "platform/db/read_only_query.h"
+#include "platform/db/row_order.h"
 
 DatasetModel::DatasetModel(ReadOnlyQuery &query, QList<Column> columns, QObject *parent)
     : QAbstractTableModel(parent), m_query(query), m_columns(std::move(columns))
@@ -9,8 +10,14 @@ DatasetModel::DatasetModel(ReadOnlyQuery &query, QList<Column> columns, QObject 
     m_resultColumns.fill(-1, m_columns.size());
     // The query has already changed when it says so; nothing reads the model in between, since
     // both run in the one event thread.
-    connect(&m_query, &ReadOnlyQuery::opened, this, &DatasetModel::reset);
-    connect(&m_query, &ReadOnlyQuery::closed, this, &DatasetModel::reset);
+    connect(&m_query, &ReadOnlyQuery::opened, this, [this] {
+        if (!m_order)
+            reset();
+    });
+    connect(&m_query, &ReadOnlyQuery::closed, this, [this] {
+        if (!m_order)
+            reset();
+    });
     if (m_query.isOpen())
         reset();
 }
@@ -23,9 +30,35 @@ void DatasetModel::reset()
     endResetModel();
 }
 
+void DatasetModel::setRowOrder(const RowOrder *order)
+{
+    if (m_order)
+        disconnect(m_order, nullptr, this, nullptr);
+    m_order = order;
+    if (m_order)
+        connect(m_order, &RowOrder::changed, this, &DatasetModel::reset);
+    reset();
+}
+
+int DatasetModel::sourceRow(int row) const
+{
+    if (m_order)
+        return m_order->sourceRow(row);
+    return row >= 0 && row < m_query.rowCount() ? row : -1;
+}
+
+int DatasetModel::viewRow(int sourceRow) const
+{
+    if (m_order)
+        return m_order->viewRow(sourceRow);
+    return sourceRow >= 0 && sourceRow < m_query.rowCount() ? sourceRow : -1;
+}
+
 int DatasetModel::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : m_query.rowCount();
+    if (parent.isValid())
+        return 0;
+    return m_order ? m_order->rowCount() : m_query.rowCount();
 }
 
 int DatasetModel::columnCount(const QModelIndex &parent) const
@@ -37,7 +70,7 @@ QVariant DatasetModel::data(const QModelIndex &index, int role) const
 {
     if (role != Qt::DisplayRole || !index.isValid())
         return {};
-    return Field::textOf(m_query.value(index.row(), m_resultColumns[index.column()]));
+    return Field::textOf(m_query.value(sourceRow(index.row()), m_resultColumns[index.column()]));
 }
 
 QVariant DatasetModel::headerData(int section, Qt::Orientation orientation, int role) const

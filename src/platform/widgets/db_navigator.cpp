@@ -1,6 +1,7 @@
 #include "platform/widgets/db_navigator.h"
 
 #include "platform/db/read_only_query.h"
+#include "platform/db/row_order.h"
 #include "platform/widgets/handler_guard.h"
 #include "platform/widgets/icon_button.h"
 
@@ -39,31 +40,64 @@ DbNavigator::DbNavigator(ReadOnlyQuery &query, QWidget *parent) : QWidget(parent
     updateButtons();
 }
 
+void DbNavigator::setRowOrder(const RowOrder *order)
+{
+    if (m_order)
+        disconnect(m_order, nullptr, this, nullptr);
+    m_order = order;
+    if (m_order)
+        connect(m_order, &RowOrder::changed, this, &DbNavigator::updateButtons);
+    updateButtons();
+}
+
+int DbNavigator::shownCount() const
+{
+    return m_order ? m_order->rowCount() : m_query.rowCount();
+}
+
+int DbNavigator::shownRow(int queryRow) const
+{
+    return m_order ? m_order->viewRow(queryRow) : queryRow;
+}
+
+int DbNavigator::queryRow(int shown) const
+{
+    if (shown < 0 || shown >= shownCount())
+        return -1;
+    return m_order ? m_order->sourceRow(shown) : shown;
+}
+
 void DbNavigator::press(Button button)
 {
     BusyCursor busy;  // whoever follows the move may ask the server
+    const int here = shownRow(m_query.currentRow());
+    int target = -1;
     switch (button) {
     case Button::First:
-        m_query.first();
+        target = queryRow(0);
         break;
     case Button::Prior:
-        m_query.prior();
+        target = queryRow(here - 1);
         break;
     case Button::Next:
-        m_query.next();
+        target = queryRow(here < 0 ? 0 : here + 1);
         break;
     case Button::Last:
-        m_query.last();
+        target = queryRow(shownCount() - 1);
         break;
     }
+    if (target >= 0)
+        m_query.moveTo(target);
     emit clicked(button);
 }
 
 void DbNavigator::updateButtons()
 {
     // A closed or empty query counts as standing on its first and last row at once.
-    const bool canGoBack = !m_query.isFirst();
-    const bool canGoOn = !m_query.isLast();
+    const int here = shownRow(m_query.currentRow());
+    const int count = shownCount();
+    const bool canGoBack = here > 0;
+    const bool canGoOn = count > 0 && here < count - 1;
     button(Button::First)->setEnabled(canGoBack);
     button(Button::Prior)->setEnabled(canGoBack);
     button(Button::Next)->setEnabled(canGoOn);
