@@ -169,13 +169,13 @@ TEST_F(BoundToQuery, GridAndQueryStayOnTheSameRowBothWays)
     QApplication::sendEvent(grid.viewport(), &down);
     EXPECT_EQ(query.currentRow(), 5);
 
-    // Reopened, both stand on the first row again, the columns as wide as before.
+    // Reopened, both stand on the first row again, the columns as the operator left them.
     grid.setColumnWidth(1, 50);
     query.open(FiftyRows);
     EXPECT_EQ(grid.currentIndex().row(), 0);
     EXPECT_EQ(query.currentRow(), 0);
     EXPECT_EQ(grid.columnWidth(0), 69);
-    EXPECT_EQ(grid.columnWidth(1), 172);
+    EXPECT_EQ(grid.columnWidth(1), 50);
 }
 
 TEST_F(BoundToQuery, NavigatorEnablesOnlyTheMovesThatGoSomewhere)

@@ -84,7 +84,7 @@ void DbConnection::open()
     if (m_open)
         close();
     const ConnectionSettings settings = m_settings;
-    const OpenReply reply = naSessao<OpenReply>([settings](DbSession &s) { return s.open(settings); }, Etapa::Abertura);
+    const auto reply = naSessao<OpenReply>([settings](DbSession &s) { return s.open(settings); }, Etapa::Abertura);
     if (reply.noDriver)
         throw ConnectionError(u"O driver MySQL do Qt (QMYSQL) não está instalado."_s);
     if (!reply.ok)
@@ -125,7 +125,7 @@ void DbConnection::beginTransaction()
     ensureOpen();
     const auto begin = [this] {
         const bool askId = m_serverId == 0;
-        const BeginReply reply = naSessao<BeginReply>([askId](DbSession &s) { return s.begin(askId); }, Etapa::Inicio);
+        const auto reply = naSessao<BeginReply>([askId](DbSession &s) { return s.begin(askId); }, Etapa::Inicio);
         if (askId)
             m_serverId = reply.serverId;
         return reply;
@@ -150,7 +150,7 @@ void DbConnection::commit()
 {
     if (!m_inTransaction)
         return;
-    const SessionReply reply = naSessao<SessionReply>([](DbSession &s) { return s.commit(); }, Etapa::Confirmacao);
+    const auto reply = naSessao<SessionReply>([](DbSession &s) { return s.commit(); }, Etapa::Confirmacao);
     if (!reply.ok) {
         const QSqlError &error = reply.error;
         if (sessionLost(error)) {
@@ -196,9 +196,8 @@ std::shared_ptr<const ResultSet> DbConnection::read(const QString &statement)
 {
     for (int attempt = 1;; ++attempt) {
         ensureOpen();
-        const StatementReply reply =
-            naSessao<StatementReply>([statement](DbSession &s) { return s.exec(statement, true); },
-                                     etapaDeInstrucao(true));
+        const auto reply = naSessao<StatementReply>([statement](DbSession &s) { return s.exec(statement, true); },
+                                                    etapaDeInstrucao(true));
         if (reply.ok) {
             qCDebug(logDb).noquote() << "read" << reply.elapsedMs << "ms," << (reply.rows ? reply.rows->rowCount() : -1)
                                      << "rows:" << statement;
@@ -219,9 +218,8 @@ std::shared_ptr<const ResultSet> DbConnection::read(const QString &statement)
 int DbConnection::write(const QString &statement)
 {
     ensureOpen();
-    const StatementReply reply =
-        naSessao<StatementReply>([statement](DbSession &s) { return s.exec(statement, false); },
-                                 etapaDeInstrucao(false));
+    const auto reply = naSessao<StatementReply>([statement](DbSession &s) { return s.exec(statement, false); },
+                                                etapaDeInstrucao(false));
     if (!reply.ok) {
         qCDebug(logDb).noquote() << "write failed after" << reply.elapsedMs << "ms:" << statement << "--"
                                  << reply.error.nativeErrorCode() << ErrorText(reply.error);
@@ -323,7 +321,7 @@ void DbConnection::encerraSessao(qint64 serverId)
     outra.configure(m_settings);
     outra.ensureOpen();
     const int limitMs = 1000 * std::max(5, m_settings.readTimeoutSeconds);
-    const SessionReply reply =
+    const auto reply =
         outra.naSessao<SessionReply>([serverId, limitMs](DbSession &s) { return s.end(serverId, limitMs); },
                                      Etapa::Leitura);
     if (!reply.ok)

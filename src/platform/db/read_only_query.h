@@ -32,7 +32,7 @@ public:
 
     // From this size on (some ten thousand rows of a list), a result is closed before the next
     // statement runs.
-    static constexpr qsizetype largeResultBytes = 8 * 1024 * 1024;
+    static constexpr qsizetype largeResultBytes = qsizetype(8) * 1024 * 1024;
 
     bool isOpen() const { return m_rows != nullptr; }
     bool isEmpty() const { return rowCount() == 0; }

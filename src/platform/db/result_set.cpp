@@ -350,7 +350,7 @@ void ResultSet::read(QSqlQuery &query)
         m_rows.reserve(size);
     Builder builder(*this);
     while (query.next()) {
-        const qsizetype row = qsizetype(m_rows.size());
+        const auto row = qsizetype(m_rows.size());
         // The first rows tell about how much the rest will take.
         if (row == trialRows && size > row)
             m_data.reserve(m_data.size() / row * size * 11 / 10);

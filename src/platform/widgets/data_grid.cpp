@@ -40,8 +40,13 @@ DataGrid::DataGrid(ReadOnlyQuery &query, QList<DatasetModel::Column> columns, QW
                                                                CorArmazenada(Cores::TextoValor).name()));
 
     applyColumnWidths();
+    // A reset (the query opened again) gives the header its default widths back: the widths the
+    // operator set, or restored, are kept across it.
+    connect(m_model, &QAbstractItemModel::modelAboutToBeReset, this,
+            [this] { m_headerState = horizontalHeader()->saveState(); });
     connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
-        applyColumnWidths();
+        if (m_headerState.isEmpty() || !horizontalHeader()->restoreState(m_headerState))
+            applyColumnWidths();
         showQueryRow(m_query.currentRow());
     });
     connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex &current) {

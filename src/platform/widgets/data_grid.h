@@ -2,6 +2,7 @@
 
 #include "platform/widgets/dataset_model.h"
 
+#include <QByteArray>
 #include <QTableView>
 
 class ReadOnlyQuery;
@@ -54,6 +55,7 @@ private:
     ReadOnlyQuery &m_query;
     DatasetModel *m_model;
     TitleHeader *m_titles;
-    int m_wheelAngle = 0;   // eighths of a degree not yet turned into a move
-    int m_rowAtPress = -1;  // the query's row when the mouse button went down
+    QByteArray m_headerState;  // the columns' widths, kept across a reset of the model
+    int m_wheelAngle = 0;      // eighths of a degree not yet turned into a move
+    int m_rowAtPress = -1;     // the query's row when the mouse button went down
 };
