@@ -92,17 +92,21 @@ QFrame *FormPrincipal::Ui::criaPainelBotoes(QWidget *parent)
     EditSenha->setFixedWidth(121);
     PintaCaixa(EditSenha);
 
-    PngBitBtnConectar = new IconButton(u"Conectar"_s, u"conectar"_s, IconButton::GlyphSize::Small, botoes);
+    PngBitBtnConectar = new IconButton(u"&Conectar"_s, u"conectar"_s, IconButton::GlyphSize::Small, botoes);
     PngBitBtnConectar->setObjectName(u"PngBitBtnConectar"_s);
     PngBitBtnConectar->setFixedSize(106, 28);
-    PngBitBtnDesconectar = new IconButton(u"Desconectar"_s, u"desconectar"_s, IconButton::GlyphSize::Small, botoes);
+    PngBitBtnDesconectar = new IconButton(u"&Desconectar"_s, u"desconectar"_s, IconButton::GlyphSize::Small, botoes);
     PngBitBtnDesconectar->setObjectName(u"PngBitBtnDesconectar"_s);
     PngBitBtnDesconectar->setFixedSize(106, 28);
 
-    PngBitBtnRelatorio = botaoGrande(u"PngBitBtnRelatorio"_s, u"Relatório"_s, u"relatorio"_s, botoes);
-    PngBitBtnAutorizar = botaoGrande(u"PngBitBtnAutorizar"_s, u"Autorizar"_s, u"autorizar"_s, botoes);
-    PngBitBtnImprimir = botaoGrande(u"PngBitBtnImprimir"_s, u"Impressão"_s, u"imprimir"_s, botoes);
-    PngBitBtnSair = botaoGrande(u"PngBitBtnSair"_s, u"Sair"_s, u"sair"_s, botoes);
+    PngBitBtnRelatorio = botaoGrande(u"PngBitBtnRelatorio"_s, u"&Relatório"_s, u"relatorio"_s, botoes);
+    PngBitBtnAutorizar = botaoGrande(u"PngBitBtnAutorizar"_s, u"&Autorizar"_s, u"autorizar"_s, botoes);
+    PngBitBtnImprimir = botaoGrande(u"PngBitBtnImprimir"_s, u"&Impressão"_s, u"imprimir"_s, botoes);
+    PngBitBtnSair = botaoGrande(u"PngBitBtnSair"_s, u"&Sair"_s, u"sair"_s, botoes);
+    PngBitBtnRelatorio->setToolTip(u"Relatórios mensais (Alt+R)"_s);
+    PngBitBtnAutorizar->setToolTip(u"Autorizar o pedido escolhido na lista (Alt+A, Enter ou clique duplo)"_s);
+    PngBitBtnImprimir->setToolTip(u"Imprimir a página de um pedido (Alt+I)"_s);
+    PngBitBtnSair->setToolTip(u"Fechar o programa (Alt+S)"_s);
 
     auto *entrada = new QGridLayout;
     entrada->setHorizontalSpacing(8);
@@ -131,7 +135,7 @@ QFrame *FormPrincipal::Ui::criaPainelBotoes(QWidget *parent)
 QLayout *FormPrincipal::Ui::criaTentarNovamente(QWidget *parent)
 {
     PngBitBtnTentarNovamente =
-        new IconButton(u"Tentar novamente"_s, u"atualizar"_s, IconButton::GlyphSize::Small, parent);
+        new IconButton(u"&Tentar novamente"_s, u"atualizar"_s, IconButton::GlyphSize::Small, parent);
     PngBitBtnTentarNovamente->setObjectName(u"PngBitBtnTentarNovamente"_s);
     PngBitBtnTentarNovamente->setFixedSize(136, 28);
     auto *linha = new QHBoxLayout;
@@ -185,9 +189,9 @@ QLayout *FormPrincipal::Ui::criaBarraBusca(QWidget *parent)
     EditBusca->setFixedHeight(24);
     PintaCaixa(EditBusca);
     PngBitBtnAtualizarLista =
-        new IconButton(u"&Atualizar lista"_s, u"atualizar"_s, IconButton::GlyphSize::Small, parent);
+        new IconButton(u"Atualizar &lista"_s, u"atualizar"_s, IconButton::GlyphSize::Small, parent);
     PngBitBtnAtualizarLista->setObjectName(u"PngBitBtnAtualizarLista"_s);
-    PngBitBtnAtualizarLista->setToolTip(u"Ler a lista de pedidos de novo (F5)"_s);
+    PngBitBtnAtualizarLista->setToolTip(u"Ler a lista de pedidos de novo (F5 ou Alt+L)"_s);
     PngBitBtnAtualizarLista->setFixedSize(124, 24);
     auto *linha = new QHBoxLayout;
     linha->setSpacing(4);

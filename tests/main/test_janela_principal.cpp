@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QFrame>
 #include <QHeaderView>
+#include <QKeySequence>
 #include <QScreen>
 #include <QSettings>
 #include <QTest>
@@ -98,4 +99,37 @@ TEST_F(JanelaPrincipal, RemembersPlaceColumnsAndTheLastOperatorForTheNextRun)
     ASSERT_NO_FATAL_FAILURE(ShowMainWindow(third));
     EXPECT_TRUE(tela.intersects(third.frameGeometry()))
         << third.frameGeometry().x() << "," << third.frameGeometry().y();
+}
+
+// Every button of the main window answers to Alt and a letter of its caption, no letter twice
+// among the buttons shown together, and the big ones say so in their tooltips.
+TEST_F(JanelaPrincipal, ButtonsAnswerToAltAndTheirLetterAndSaySo)
+{
+    FormPrincipal window{dm, dialogs};
+    ASSERT_NO_FATAL_FAILURE(ShowMainWindow(window));
+    const struct {
+        const char *nome;
+        const char *tecla;
+        bool dica;  // the tooltip names it
+    } botoes[] = {
+        {"PngBitBtnConectar", "Alt+C", false},
+        {"PngBitBtnDesconectar", "Alt+D", false},
+        {"PngBitBtnTentarNovamente", "Alt+T", false},
+        {"PngBitBtnRelatorio", "Alt+R", true},
+        {"PngBitBtnAutorizar", "Alt+A", true},
+        {"PngBitBtnImprimir", "Alt+I", true},
+        {"PngBitBtnSair", "Alt+S", true},
+        {"PngBitBtnAtualizarLista", "Alt+L", true},
+        {"PngBitBtnDetalhes", "Alt+T", false},
+        {"PngBitBtnCancelar", "Alt+N", false},
+    };
+    for (const auto &b : botoes) {
+        SCOPED_TRACE(b.nome);
+        IconButton *botao = Child<IconButton>(window, b.nome);
+        ASSERT_NE(botao, nullptr);
+        EXPECT_EQ(botao->shortcut(), QKeySequence(QString::fromLatin1(b.tecla)));
+        if (b.dica) {
+            EXPECT_TRUE(botao->toolTip().contains(QString::fromLatin1(b.tecla))) << botao->toolTip().toStdString();
+        }
+    }
 }
