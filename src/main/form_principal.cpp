@@ -386,6 +386,17 @@ void FormPrincipal::FormShow()
 void FormPrincipal::PngBitBtnConectarClick()
 {
     Guarded(m_dialogs, [this] { m_sessao.Conectar(m_ui->ComboBoxEmail->currentText(), m_ui->EditSenha->text()); });
+    // Where the work goes on: the list once signed in; else the field that was wrong.
+    Ui &ui = *m_ui;
+    const EstadoJanela &e = m_sessao.estado();
+    if (e.conectado) {
+        (ui.PanelDados->isVisible() ? static_cast<QWidget *>(ui.DBGridAutoriza) : ui.PngBitBtnRelatorio)->setFocus();
+    } else if (!ui.EditSenha->text().isEmpty() && ui.ComboBoxEmail->findText(ui.ComboBoxEmail->currentText()) < 0) {
+        ui.ComboBoxEmail->setFocus();  // not an operator's address
+    } else {
+        ui.EditSenha->setFocus();
+        ui.EditSenha->selectAll();
+    }
 }
 
 void FormPrincipal::PngBitBtnTentarNovamenteClick()
@@ -396,6 +407,8 @@ void FormPrincipal::PngBitBtnTentarNovamenteClick()
 void FormPrincipal::PngBitBtnDesconectarClick()
 {
     Guarded(m_dialogs, [this] { m_sessao.Desconectar(); });
+    if (!m_sessao.estado().conectado)
+        m_ui->EditSenha->setFocus();  // ready for the next sign-in
 }
 
 void FormPrincipal::PngBitBtnSairClick()

@@ -133,3 +133,34 @@ TEST_F(JanelaPrincipal, ButtonsAnswerToAltAndTheirLetterAndSaySo)
         }
     }
 }
+
+// After "Conectar" the focus is where the work goes on: the list once signed in, else the field
+// that was wrong; after "Desconectar", the password box.
+TEST_F(JanelaPrincipal, FocusGoesWhereTheOperatorTypesNext)
+{
+    FormPrincipal window{dm, dialogs};
+    ASSERT_NO_FATAL_FAILURE(ShowMainWindow(window));
+    window.activateWindow();
+    const auto focoEm = [&] {
+        return QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString();
+    };
+    const struct {
+        const char *caso;
+        QString email, senha, foco;
+    } casos[] = {
+        {"no password", u"ana.lima@unidade.localhost"_s, QString(), u"EditSenha"_s},
+        {"not an operator", u"intruso@unidade.localhost"_s, u"senha123"_s, u"ComboBoxEmail"_s},
+        {"wrong password", u"ana.lima@unidade.localhost"_s, u"errada"_s, u"EditSenha"_s},
+        {"signed in", u"ana.lima@unidade.localhost"_s, u"senha123"_s, u"DBGridAutoriza"_s},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.caso);
+        Child<IconButton>(window, "PngBitBtnSair")->setFocus();  // where the focus used to land
+        dialogs.clear();
+        SignIn(window, c.email, c.senha);
+        QApplication::processEvents();
+        EXPECT_EQ(focoEm(), c.foco) << dialogs.texts().join(u'\n').toStdString();
+    }
+    QTest::mouseClick(Child<IconButton>(window, "PngBitBtnDesconectar"), Qt::LeftButton);
+    EXPECT_EQ(focoEm(), u"EditSenha"_s);
+}
