@@ -4,6 +4,7 @@
 #include "data/dm_dados.h"
 #include "details/form_detalhes.h"
 #include "main/painel_registro.h"
+#include "main/sobre.h"
 #include "platform/log.h"
 #include "platform/widgets/colors.h"
 #include "platform/widgets/data_grid.h"
@@ -23,6 +24,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QShortcut>
 #include <QSignalBlocker>
 #include <QStatusBar>
@@ -294,6 +296,9 @@ void FormPrincipal::ligaAcoes()
         });
     }
     connect(ui.PngBitBtnTentarNovamente, &QPushButton::clicked, this, &FormPrincipal::PngBitBtnTentarNovamenteClick);
+    // F1: what the program is and where it connects.
+    auto *sobre = new QShortcut(QKeySequence(Qt::Key_F1), this);
+    connect(sobre, &QShortcut::activated, this, &FormPrincipal::mostraSobre);
     connect(ui.PngBitBtnDesconectar, &QPushButton::clicked, this, &FormPrincipal::PngBitBtnDesconectarClick);
     connect(ui.PngBitBtnSair, &QPushButton::clicked, this, &FormPrincipal::PngBitBtnSairClick);
     connect(ui.PngBitBtnAutorizar, &QPushButton::clicked, this, &FormPrincipal::PngBitBtnAutorizarClick);
@@ -485,4 +490,16 @@ void FormPrincipal::aplicaEstado()
     ui.GroupBoxDados->PngBitBtnDetalhes()->setEnabled(comPedidos && !e.nadaEncontrado);
     ui.PanelDados->setVisible(comPedidos);
     ui.StatusUsuario->setText(e.usuario);
+}
+
+void FormPrincipal::mostraSobre()
+{
+    const InformacaoSobre info =
+        InformacaoSobre::de(m_dm, m_sessao.estado().conectado ? m_sessao.Operador() : QString());
+    QMessageBox caixa(QMessageBox::Information, u"Sobre"_s,
+                      QString::fromUtf8(SessaoPrincipal::titulo) + u"\n\n"_s + info.texto(), QMessageBox::Ok, this);
+    caixa.setObjectName(u"FormSobre"_s);
+    caixa.setTextFormat(Qt::PlainText);
+    caixa.setTextInteractionFlags(Qt::TextSelectableByMouse);  // the path can be copied
+    caixa.exec();
 }

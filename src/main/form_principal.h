@@ -47,6 +47,7 @@ private:
     void PngBitBtnCancelarClick();
     void PngBitBtnDetalhesClick();
     void PngBitBtnImprimirClick();
+    void mostraSobre();
     void PngBitBtnAtualizarListaClick();
     void AbreAutorizacaoDaLista();
 

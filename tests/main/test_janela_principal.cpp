@@ -5,12 +5,15 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QFrame>
 #include <QHeaderView>
 #include <QKeySequence>
+#include <QMessageBox>
 #include <QScreen>
 #include <QSettings>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -163,4 +166,41 @@ TEST_F(JanelaPrincipal, FocusGoesWhereTheOperatorTypesNext)
     }
     QTest::mouseClick(Child<IconButton>(window, "PngBitBtnDesconectar"), Qt::LeftButton);
     EXPECT_EQ(focoEm(), u"EditSenha"_s);
+}
+
+// F1 tells the version, the database server and port, who is signed in and which servicos.ini
+// was read.
+TEST_F(JanelaPrincipal, F1ShowsVersionServerOperatorAndConfiguration)
+{
+    FormPrincipal window{dm, dialogs};
+    ASSERT_NO_FATAL_FAILURE(ShowMainWindow(window));
+    const auto sobre = [&] {
+        // Offscreen, a closed box gives no window back its activation.
+        window.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
+        QString texto;
+        QTimer::singleShot(0, [&texto] {
+            auto *caixa = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            ASSERT_NE(caixa, nullptr);
+            EXPECT_EQ(caixa->objectName(), u"FormSobre"_s);
+            EXPECT_EQ(caixa->windowTitle(), u"Sobre"_s);
+            texto = caixa->text();
+            caixa->accept();
+        });
+        // Wherever the focus is in the window.
+        QWidget *foco = QApplication::focusWidget();
+        QTest::keyClick(foco && foco->window() == &window ? foco : &window, Qt::Key_F1);
+        return texto;
+    };
+    const QString servidor = u"Banco de dados: %1:%2"_s.arg(TestDatabase::host()).arg(TestDatabase::port());
+    const QString configuracao = QDir::toNativeSeparators(QDir(dir.path()).absoluteFilePath(u"servicos.ini"_s));
+    QString texto = sobre();
+    for (const QString &linha :
+         {u"Versão: 2.22"_s, servidor, u"Operador: (ninguém conectado)"_s, u"Configuração: "_s + configuracao})
+        EXPECT_TRUE(texto.contains(linha)) << linha.toStdString() << " in " << texto.toStdString();
+
+    SignIn(window);
+    ASSERT_EVENTUALLY(Child<IconButton>(window, "PngBitBtnDesconectar")->isVisible());
+    texto = sobre();
+    EXPECT_TRUE(texto.contains(u"Operador: ana.lima@unidade.localhost"_s)) << texto.toStdString();
 }
