@@ -391,17 +391,13 @@ void FormPrincipal::FormShow()
 void FormPrincipal::PngBitBtnConectarClick()
 {
     Guarded(m_dialogs, [this] { m_sessao.Conectar(m_ui->ComboBoxEmail->currentText(), m_ui->EditSenha->text()); });
-    // Where the work goes on: the list once signed in; else the field that was wrong.
+    // Signed in, the work goes on in the list; a password left out is asked for where it goes.
+    // (After a refusal the session itself puts the focus in the e-mail box.)
     Ui &ui = *m_ui;
-    const EstadoJanela &e = m_sessao.estado();
-    if (e.conectado) {
+    if (m_sessao.estado().conectado)
         (ui.PanelDados->isVisible() ? static_cast<QWidget *>(ui.DBGridAutoriza) : ui.PngBitBtnRelatorio)->setFocus();
-    } else if (!ui.EditSenha->text().isEmpty() && ui.ComboBoxEmail->findText(ui.ComboBoxEmail->currentText()) < 0) {
-        ui.ComboBoxEmail->setFocus();  // not an operator's address
-    } else {
+    else if (ui.EditSenha->text().isEmpty())
         ui.EditSenha->setFocus();
-        ui.EditSenha->selectAll();
-    }
 }
 
 void FormPrincipal::PngBitBtnTentarNovamenteClick()
@@ -412,8 +408,6 @@ void FormPrincipal::PngBitBtnTentarNovamenteClick()
 void FormPrincipal::PngBitBtnDesconectarClick()
 {
     Guarded(m_dialogs, [this] { m_sessao.Desconectar(); });
-    if (!m_sessao.estado().conectado)
-        m_ui->EditSenha->setFocus();  // ready for the next sign-in
 }
 
 void FormPrincipal::PngBitBtnSairClick()

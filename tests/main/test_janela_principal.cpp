@@ -137,8 +137,8 @@ TEST_F(JanelaPrincipal, ButtonsAnswerToAltAndTheirLetterAndSaySo)
     }
 }
 
-// After "Conectar" the focus is where the work goes on: the list once signed in, else the field
-// that was wrong; after "Desconectar", the password box.
+// After "Conectar" the focus is where the work goes on: the list once signed in, the password box
+// when it was left empty, the e-mail box after a refusal.
 TEST_F(JanelaPrincipal, FocusGoesWhereTheOperatorTypesNext)
 {
     FormPrincipal window{dm, dialogs};
@@ -153,7 +153,7 @@ TEST_F(JanelaPrincipal, FocusGoesWhereTheOperatorTypesNext)
     } casos[] = {
         {"no password", u"ana.lima@unidade.localhost"_s, QString(), u"EditSenha"_s},
         {"not an operator", u"intruso@unidade.localhost"_s, u"senha123"_s, u"ComboBoxEmail"_s},
-        {"wrong password", u"ana.lima@unidade.localhost"_s, u"errada"_s, u"EditSenha"_s},
+        {"wrong password", u"ana.lima@unidade.localhost"_s, u"errada"_s, u"ComboBoxEmail"_s},
         {"signed in", u"ana.lima@unidade.localhost"_s, u"senha123"_s, u"DBGridAutoriza"_s},
     };
     for (const auto &c : casos) {
@@ -164,8 +164,6 @@ TEST_F(JanelaPrincipal, FocusGoesWhereTheOperatorTypesNext)
         QApplication::processEvents();
         EXPECT_EQ(focoEm(), c.foco) << dialogs.texts().join(u'\n').toStdString();
     }
-    QTest::mouseClick(Child<IconButton>(window, "PngBitBtnDesconectar"), Qt::LeftButton);
-    EXPECT_EQ(focoEm(), u"EditSenha"_s);
 }
 
 // F1 tells the version, the database server and port, who is signed in and which servicos.ini
