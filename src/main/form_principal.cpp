@@ -210,14 +210,12 @@ QLayout *FormPrincipal::Ui::criaBarraBusca(QWidget *parent)
     return barra;
 }
 
-// The count of the pending list, beside the operator, who gives it the room it needs.
+// The count of the pending list, beside the operator, who gives it the room it needs (aplicaLista
+// sizes it to its text).
 void FormPrincipal::Ui::criaContagem(QMainWindow *window)
 {
     StatusLista = new QLabel(window);
     StatusLista->setObjectName(u"StatusLista"_s);
-    const int largura =
-        StatusLista->fontMetrics().horizontalAdvance(u"100000 de 100000 pedidos · R$ 99.999.999,99"_s) + 10;
-    StatusLista->setFixedWidth(largura);
     window->statusBar()->insertWidget(1, StatusLista);
 }
 
@@ -366,6 +364,10 @@ void FormPrincipal::aplicaLista()
         ui.EditBusca->setText(e.busca);
     }
     ui.StatusLista->setText(e.resumo);
+    // As wide as the text at once, however long the sum grows.
+    ui.StatusLista->setFixedWidth(ui.StatusLista->fontMetrics().horizontalAdvance(e.resumo) + 10);
+    if (QLayout *barra = statusBar()->layout())
+        barra->activate();
     ui.DBGridAutoriza->setSortMark(e.coluna, e.ordem);
 }
 
