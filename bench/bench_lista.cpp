@@ -1,5 +1,6 @@
 // Pending list with many requests: opening it and showing the first request, against the mariadb
-// command-line client running the same statement into /dev/null; moving the current row, a step
+// command-line client running the same statement into /dev/null and against the server's own time
+// to run it (the floor for any client); moving the current row, a step
 // and a far jump; a search typed key by key; the process's resident memory once signed in with the list shown, and its
 // peak. Reads the stack's variables (SERVICO_DB_*, servicos.ini folder).
 
@@ -39,6 +40,27 @@ double cliMilliseconds(const QString &statement)
     return ms;
 }
 
+// The server's own time to run the statement, rows made and sorted but sent nowhere (ANALYZE, on
+// the stack's administrator account: the program's account may not analyse the view): the floor
+// under any client that reads the whole list. -1 when it cannot be had.
+double serverMilliseconds(const QString &statement)
+{
+    QProcess p;
+    p.start(u"mariadb"_s,
+            {u"-h"_s + qEnvironmentVariable("SERVICO_DB_HOST"), u"-P"_s + qEnvironmentVariable("SERVICO_DB_PORT"),
+             u"-u"_s + qEnvironmentVariable("SERVICO_DB_ADMIN_USER"),
+             u"-p"_s + qEnvironmentVariable("SERVICO_DB_ADMIN_PASSWORD"), u"zelmor"_s, u"-N"_s, u"-e"_s,
+             u"ANALYZE FORMAT=JSON "_s + statement});
+    p.waitForFinished(-1);
+    // The query block's total, after the optimisation's own.
+    const QString plan = QString::fromUtf8(p.readAllStandardOutput());
+    const auto blocks = QRegularExpression(u"r_total_time_ms\\W+([0-9.]+)"_s).globalMatch(plan);
+    QList<double> totals;
+    for (auto it = blocks; it.hasNext();)
+        totals << it.next().captured(1).toDouble();
+    return totals.size() >= 2 ? totals[1] : -1;
+}
+
 }  // namespace
 
 int main(int argc, char *argv[])
@@ -66,8 +88,9 @@ int main(int argc, char *argv[])
     const int rows = lista.rowCount();
 
     constexpr int runs = 5;
-    std::vector<double> cli, client;
+    std::vector<double> cli, client, server;
     for (int i = 0; i < runs; ++i) {
+        server.push_back(serverMilliseconds(statement));
         cli.push_back(cliMilliseconds(statement));
         QElapsedTimer t;
         t.start();
@@ -125,6 +148,8 @@ int main(int argc, char *argv[])
     std::printf("%-50s %12s %12s %8s %10s\n", "measure (median of runs)", "mariadb CLI", "servico", "ratio", "target");
     std::printf("%-50s %10.1f ms %10.1f ms %7.2fx %10s\n", "open the list and show the first request", cliMs, clientMs,
                 clientMs / cliMs, "<= 0.5x");
+    std::printf("%-50s %10.1f ms %12s %7.2fx %10s\n", "  the server alone runs it (ANALYZE, no client)", median(server),
+                "-", median(server) / cliMs, "floor");
     std::printf("%-50s %12s %10.2f ms %8s %10s\n", "move one row: panel refreshed", "-", median(panel), "-", "< 5 ms");
     std::printf("%-50s %12s %10.2f ms %8s %10s\n", "move one row: panel and grid repainted", "-", median(stepPaint),
                 "-", "-");

@@ -22,6 +22,7 @@ const QString campoData = u"data"_s;
 const QStringList camposBusca = {u"numero_autorizacao"_s, u"Nome"_s, u"nome_empresa"_s, u"Sigla"_s,
                                  u"Descricao_centro"_s};
 constexpr int colunaData = 2;
+constexpr int linhasDeAmostra = 512;  // rows read before guessing the size of the search text
 const EstadoLista estadoInicial;
 
 }  // namespace
@@ -121,9 +122,13 @@ void FiltroLista::abriu()
     m_centavos.assign(static_cast<size_t>(linhas), 0);
     if (const int coluna = m_lista.columnIndex(campoValor); coluna >= 0) {
         for (int row = 0; row < linhas; ++row) {
-            const QVariant valor = m_lista.value(row, coluna);
-            if (!valor.isNull())
-                m_centavos[static_cast<size_t>(row)] = std::llround(valor.toDouble() * 100.0);
+            std::optional<qint64> centavos = m_lista.centesimos(row, coluna);
+            if (!centavos) {  // a value the server sent in another form, say
+                const QVariant valor = m_lista.value(row, coluna);
+                if (!valor.isNull())
+                    centavos = std::llround(valor.toDouble() * 100.0);
+            }
+            m_centavos[static_cast<size_t>(row)] = centavos.value_or(0);
         }
     }
     ordena();
@@ -192,6 +197,10 @@ void FiltroLista::preparaBusca()
     m_chaves.clear();
     m_inicioChave.reserve(static_cast<size_t>(linhas) + 1);
     for (int row = 0; row < linhas; ++row) {
+        // The first rows tell about how much the rest will take: reserved once, the buffer is not
+        // copied over as it grows, nor tightened at the end unless the guess was far off.
+        if (row == linhasDeAmostra && linhas > row)
+            m_chaves.reserve(m_chaves.size() / row * linhas * 11 / 10);
         m_inicioChave.push_back(m_chaves.size());
         QString chave;
         for (const int coluna : colunasBusca)
@@ -199,7 +208,8 @@ void FiltroLista::preparaBusca()
         m_chaves += dobra(chave).toUtf8();
     }
     m_inicioChave.push_back(m_chaves.size());
-    m_chaves.squeeze();
+    if (m_chaves.capacity() - m_chaves.size() > m_chaves.size() / 8)
+        m_chaves.squeeze();
 }
 
 bool FiltroLista::combina(int linha, const QList<QByteArray> &palavras) const

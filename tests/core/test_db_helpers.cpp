@@ -377,6 +377,41 @@ TEST_F(DbHelpers, TheVerboseLogNamesEveryStatementWithItsRows)
 
 // The rows a query holds read back exactly as the driver gives them: the same type, the same
 // value, typed nulls; texts that recur in their column and texts that never do, short and long,
+// Decimal cells summed without a double in between: exact hundredths, rounded half away from zero,
+// and nothing where the cell is not a plain decimal (the caller then converts the value itself).
+TEST_F(DbHelpers, DecimalCellsInHundredths)
+{
+    const struct {
+        QString expressao;
+        std::optional<qint64> centesimos;
+    } casos[] = {
+        {u"CAST(29777.21 AS DECIMAL(12, 2))"_s, 2977721},
+        {u"CAST(-29777.21 AS DECIMAL(12, 2))"_s, -2977721},
+        {u"CAST(0 AS DECIMAL(12, 2))"_s, 0},
+        {u"CAST(0.5 AS DECIMAL(12, 1))"_s, 50},
+        {u"CAST(12 AS DECIMAL(12, 0))"_s, 1200},
+        {u"CAST(1234.565 AS DECIMAL(12, 3))"_s, 123457},
+        {u"CAST(-1234.565 AS DECIMAL(12, 3))"_s, -123457},
+        {u"CAST(0.0049 AS DECIMAL(12, 4))"_s, 0},
+        {u"CAST(99999999999999.99 AS DECIMAL(16, 2))"_s, 9999999999999999},
+        {u"CAST(123456789012345678.9 AS DECIMAL(30, 1))"_s, std::nullopt},  // beyond a qint64
+        {u"7"_s, 700},
+        {u"CAST(NULL AS DECIMAL(12, 2))"_s, std::nullopt},
+        {u"'12,50'"_s, std::nullopt},
+        {u"'abc'"_s, std::nullopt},
+        {u"DATE '2026-01-31'"_s, std::nullopt},
+    };
+    QStringList colunas;
+    for (const auto &caso : casos)
+        colunas << caso.expressao;
+    ReadOnlyQuery query(connection);
+    query.open(u"SELECT "_s + colunas.join(u", "_s));
+    ASSERT_EQ(query.rowCount(), 1);
+    for (int c = 0; c < static_cast<int>(std::size(casos)); ++c)
+        EXPECT_EQ(query.centesimos(0, c), casos[c].centesimos) << casos[c].expressao.toStdString();
+    EXPECT_EQ(query.centesimos(1, 0), std::nullopt) << "outside the result";
+}
+
 // Latin-1 and beyond; any row, in any order.
 TEST_F(DbHelpers, EveryCellReadsBackAsTheDriverGaveIt)
 {

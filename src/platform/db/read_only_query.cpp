@@ -119,3 +119,8 @@ std::optional<qint64> ReadOnlyQuery::momento(int row, int column) const
 {
     return m_rows ? m_rows->momento(row, column) : std::nullopt;
 }
+
+std::optional<qint64> ReadOnlyQuery::centesimos(int row, int column) const
+{
+    return m_rows ? m_rows->centesimos(row, column) : std::nullopt;
+}

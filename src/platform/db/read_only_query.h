@@ -60,6 +60,8 @@ public:
     QVariant value(int row, int column) const;
     // A date or date-time cell as a number that sorts as the moment does (ResultSet::momento).
     std::optional<qint64> momento(int row, int column) const;
+    // A decimal cell in hundredths, exactly (ResultSet::centesimos).
+    std::optional<qint64> centesimos(int row, int column) const;
 
 signals:
     void opened();

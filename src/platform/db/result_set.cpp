@@ -8,7 +8,9 @@
 #include <QSqlQuery>
 #include <QTime>
 
+#include <algorithm>
 #include <cstring>
+#include <limits>
 
 namespace {
 
@@ -359,7 +361,10 @@ void ResultSet::read(QSqlQuery &query)
             builder.append(query.value(c), c);
     }
     builder.finish();
-    m_data.squeeze();
+    // Tightened only when the estimate overshot by much: tightening copies the whole buffer, and
+    // for a long result that copy, beside the original, would be the read's peak.
+    if (m_data.capacity() - m_data.size() > m_data.size() / 8)
+        m_data.squeeze();
 }
 
 qsizetype ResultSet::bytes() const
@@ -444,6 +449,83 @@ std::optional<qint64> ResultSet::momento(int row, int column) const
         const auto dia = get<qint64>(at);
         return dia * msPorDia + get<qint32>(at);
     }
+    default:
+        return std::nullopt;
+    }
+}
+
+namespace {
+
+// A decimal as the server writes it ("-1234.565", "12", "0.5"), in hundredths, rounded half away
+// from zero; nothing for anything else, or beyond what a qint64 holds.
+std::optional<qint64> centesimosDoTexto(const char *at, qsizetype n)
+{
+    const char *const fim = at + n;
+    const bool negativo = at < fim && *at == '-';
+    if (at < fim && (*at == '-' || *at == '+'))
+        ++at;
+    constexpr qint64 limite = std::numeric_limits<qint64>::max() / 10 - 10;
+    qint64 valor = 0;
+    int casas = -1;  // decimals read; -1 before the point
+    bool digito = false;
+    bool arredonda = false;
+    for (; at < fim; ++at) {
+        const char ch = *at;
+        if (ch == '.' && casas < 0) {
+            casas = 0;
+            continue;
+        }
+        if (ch < '0' || ch > '9')
+            return std::nullopt;
+        digito = true;
+        if (casas < 2) {
+            if (valor > limite)
+                return std::nullopt;
+            valor = valor * 10 + (ch - '0');
+            if (casas >= 0)
+                ++casas;
+        } else if (casas == 2) {  // the third decimal decides the rounding; later ones cannot
+            arredonda = ch >= '5';
+            casas = 3;
+        }
+    }
+    if (!digito)
+        return std::nullopt;
+    for (int c = std::max(casas, 0); c < 2; ++c) {
+        if (valor > limite)
+            return std::nullopt;
+        valor *= 10;
+    }
+    if (arredonda)
+        ++valor;
+    return negativo ? -valor : valor;
+}
+
+}  // namespace
+
+std::optional<qint64> ResultSet::centesimos(int row, int column) const
+{
+    if (row < 0 || row >= rowCount() || column < 0 || column >= columnCount())
+        return std::nullopt;
+    const char *at = m_data.constData() + m_rows[row];
+    for (int c = 0; c < column; ++c)
+        skip(at);
+    switch (static_cast<Tag>(*at++)) {
+    case Latin1: {
+        const auto n = static_cast<qsizetype>(getNumber(at));
+        return centesimosDoTexto(at, n);
+    }
+    case Recurring: {
+        const char *text = m_recurring.constData() + m_recurringAt[getNumber(at)];
+        if (*text++ != Latin1)
+            return std::nullopt;
+        const auto n = static_cast<qsizetype>(getNumber(text));
+        return centesimosDoTexto(text, n);
+    }
+    case Int:
+        return qint64(get<qint32>(at)) * 100;
+    case UInt:
+        return qint64(get<quint32>(at)) * 100;
     default:
         return std::nullopt;
     }

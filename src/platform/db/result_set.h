@@ -35,6 +35,10 @@ public:
     // start of the Julian calendar, as stored: no time zone is worked out); nothing for a null,
     // another type or a cell outside the result. Far cheaper than value() for sorting many rows.
     std::optional<qint64> momento(int row, int column) const;
+    // A decimal cell (the server's text, or a whole number) as an exact count of hundredths,
+    // rounded half away from zero; nothing for a null, another type, text that is not a plain
+    // decimal or a cell outside the result. Far cheaper than value() for summing many rows.
+    std::optional<qint64> centesimos(int row, int column) const;
     // Bytes held, roughly: the cells, the row index and the recurring texts.
     qsizetype bytes() const;
 
