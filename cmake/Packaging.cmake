@@ -72,10 +72,10 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 # The libraries the executable and the print view's module link, found by dpkg-shlibdeps, plus
-# what is loaded at run time: the MySQL driver of QtSql and the browser of the print view; the
-# workbook writer of the exports is named too, so that the package says it without shlibdeps.
+# what is loaded at run time: the MySQL driver of QtSql, the browser of the print view, libcurl
+# (mail and log-in checks) and the workbook writer of the exports, both loaded when first needed.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6sql6-mysql, libqt6webenginewidgets6, libxlsxwriter4")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6sql6-mysql, libqt6webenginewidgets6, libcurl4, libxlsxwriter4")
 # A free Tahoma-metric font for the windows and reports, DejaVu Sans where it is missing; Qt's own
 # texts (standard buttons, file and print dialogs) in Portuguese.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-wine, fonts-dejavu-core, qt6-translations-l10n")

@@ -72,7 +72,7 @@ protected:
 
 }  // namespace
 
-TEST_F(Partida, TheSignInWindowComesUpAndReadsTheStartUpWithoutLoadingTheBrowser)
+TEST_F(Partida, TheSignInWindowComesUpAndReadsTheStartUpWithoutLoadingWhatOnlyLaterTasksNeed)
 {
 #ifndef Q_OS_LINUX
     GTEST_SKIP() << "reads the process's mapped files from /proc";
@@ -87,4 +87,6 @@ TEST_F(Partida, TheSignInWindowComesUpAndReadsTheStartUpWithoutLoadingTheBrowser
     ASSERT_TRUE(mapas.contains(u"libQt6Widgets"_s)) << "the maps are read";
     EXPECT_FALSE(mapas.contains(u"WebEngine"_s)) << "no part of the browser is loaded";
     EXPECT_FALSE(mapas.contains(u"servico_impressao"_s)) << "nor the print view's module";
+    EXPECT_FALSE(mapas.contains(u"libcurl"_s)) << "nor libcurl, loaded for the first mail or log-in check";
+    EXPECT_FALSE(mapas.contains(u"libxlsxwriter"_s)) << "nor the workbook writer, loaded for the first export";
 }

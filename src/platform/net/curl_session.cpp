@@ -8,23 +8,29 @@ using namespace Qt::StringLiterals;
 
 void CurlSession::initialise()
 {
-    static const CURLcode result = curl_global_init(CURL_GLOBAL_DEFAULT);
+    const CurlApi *curl = nullptr;
+    try {
+        curl = &Curl();
+    } catch (const AppError &e) {
+        throw NetworkError(e.message());
+    }
+    static const CURLcode result = curl->global_init(CURL_GLOBAL_DEFAULT);
     if (result != CURLE_OK)
-        throw NetworkError(QString::fromUtf8(curl_easy_strerror(result)));
+        throw NetworkError(QString::fromUtf8(curl->easy_strerror(result)));
 }
 
 CurlSession::CurlSession(const char *scheme, const QString &host, int port, long timeoutSeconds, const char *path)
     : m_server(u"%1:%2"_s.arg(host).arg(port))
 {
     initialise();
-    m_url.reset(curl_url());
-    m_curl.reset(curl_easy_init());
+    m_url.reset(Curl().url());
+    m_curl.reset(Curl().easy_init());
     if (!m_url || !m_curl)
-        throw NetworkError(cannotConnect(QString::fromUtf8(curl_easy_strerror(CURLE_OUT_OF_MEMORY))));
+        throw NetworkError(cannotConnect(QString::fromUtf8(Curl().easy_strerror(CURLE_OUT_OF_MEMORY))));
 
     const auto setPart = [this](CURLUPart part, const QByteArray &value) {
-        if (const CURLUcode rc = curl_url_set(m_url.get(), part, value.constData(), 0); rc != CURLUE_OK)
-            throw NetworkError(cannotConnect(QString::fromUtf8(curl_url_strerror(rc))));
+        if (const CURLUcode rc = Curl().url_set(m_url.get(), part, value.constData(), 0); rc != CURLUE_OK)
+            throw NetworkError(cannotConnect(QString::fromUtf8(Curl().url_strerror(rc))));
     };
     setPart(CURLUPART_SCHEME, scheme);
     setPart(CURLUPART_HOST, host.toUtf8());
@@ -33,27 +39,27 @@ CurlSession::CurlSession(const char *scheme, const QString &host, int port, long
         setPart(CURLUPART_PATH, path);
 
     CURL *h = m_curl.get();
-    curl_easy_setopt(h, CURLOPT_CURLU, m_url.get());
-    curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, timeoutSeconds);
-    curl_easy_setopt(h, CURLOPT_TIMEOUT, timeoutSeconds);
-    curl_easy_setopt(h, CURLOPT_SERVER_RESPONSE_TIMEOUT, timeoutSeconds);
-    curl_easy_setopt(h, CURLOPT_FORBID_REUSE, 1L);
-    curl_easy_setopt(h, CURLOPT_ERRORBUFFER, m_error);
-    curl_easy_setopt(h, CURLOPT_VERBOSE, 1L);
-    curl_easy_setopt(h, CURLOPT_DEBUGFUNCTION, onDebug);
-    curl_easy_setopt(h, CURLOPT_DEBUGDATA, this);
+    Curl().easy_setopt(h, CURLOPT_CURLU, m_url.get());
+    Curl().easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
+    Curl().easy_setopt(h, CURLOPT_CONNECTTIMEOUT, timeoutSeconds);
+    Curl().easy_setopt(h, CURLOPT_TIMEOUT, timeoutSeconds);
+    Curl().easy_setopt(h, CURLOPT_SERVER_RESPONSE_TIMEOUT, timeoutSeconds);
+    Curl().easy_setopt(h, CURLOPT_FORBID_REUSE, 1L);
+    Curl().easy_setopt(h, CURLOPT_ERRORBUFFER, m_error);
+    Curl().easy_setopt(h, CURLOPT_VERBOSE, 1L);
+    Curl().easy_setopt(h, CURLOPT_DEBUGFUNCTION, onDebug);
+    Curl().easy_setopt(h, CURLOPT_DEBUGDATA, this);
 }
 
 void CurlSession::setTls(curl_usessl level)
 {
-    curl_easy_setopt(m_curl.get(), CURLOPT_USE_SSL, static_cast<long>(level));
+    Curl().easy_setopt(m_curl.get(), CURLOPT_USE_SSL, static_cast<long>(level));
 }
 
 void CurlSession::setCredentials(const QString &user, const QString &password)
 {
-    curl_easy_setopt(m_curl.get(), CURLOPT_USERNAME, user.toUtf8().constData());
-    curl_easy_setopt(m_curl.get(), CURLOPT_PASSWORD, password.toUtf8().constData());
+    Curl().easy_setopt(m_curl.get(), CURLOPT_USERNAME, user.toUtf8().constData());
+    Curl().easy_setopt(m_curl.get(), CURLOPT_PASSWORD, password.toUtf8().constData());
 }
 
 void CurlSession::onReply(std::function<void(const QByteArray &)> listener)
@@ -83,12 +89,12 @@ int CurlSession::onDebug(CURL *, curl_infotype type, char *data, size_t size, vo
 
 CURLcode CurlSession::perform()
 {
-    return curl_easy_perform(m_curl.get());
+    return Curl().easy_perform(m_curl.get());
 }
 
 QString CurlSession::errorText(CURLcode rc) const
 {
-    return QString::fromUtf8(m_error[0] ? m_error : curl_easy_strerror(rc));
+    return QString::fromUtf8(m_error[0] ? m_error : Curl().easy_strerror(rc));
 }
 
 QString CurlSession::cannotConnect(const QString &why) const

@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include "platform/net/curl_api.h"
+
 #include <curl/curl.h>
 
 #include <functional>
@@ -62,10 +64,10 @@ public:
 
 private:
     struct UrlCleanup {
-        void operator()(CURLU *url) const { curl_url_cleanup(url); }
+        void operator()(CURLU *url) const { Curl().url_cleanup(url); }
     };
     struct EasyCleanup {
-        void operator()(CURL *handle) const { curl_easy_cleanup(handle); }
+        void operator()(CURL *handle) const { Curl().easy_cleanup(handle); }
     };
 
     static int onDebug(CURL *, curl_infotype type, char *data, size_t size, void *self);

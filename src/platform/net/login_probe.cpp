@@ -74,11 +74,11 @@ Attempt::Attempt(const char *scheme, const QString &host, int port, int timeoutS
     // TLS when the server offers it (POP3 STLS, FTP AUTH TLS), so the password is not sent in
     // clear to a server that can do better; a server without TLS is still asked in plain text.
     m_session.setTls(CURLUSESSL_TRY);
-    curl_easy_setopt(m_session.handle(), CURLOPT_NOBODY, 1L);
+    Curl().easy_setopt(m_session.handle(), CURLOPT_NOBODY, 1L);
     if (cancel) {
-        curl_easy_setopt(m_session.handle(), CURLOPT_NOPROGRESS, 0L);
-        curl_easy_setopt(m_session.handle(), CURLOPT_XFERINFOFUNCTION, onProgress);
-        curl_easy_setopt(m_session.handle(), CURLOPT_XFERINFODATA, cancel);
+        Curl().easy_setopt(m_session.handle(), CURLOPT_NOPROGRESS, 0L);
+        Curl().easy_setopt(m_session.handle(), CURLOPT_XFERINFOFUNCTION, onProgress);
+        Curl().easy_setopt(m_session.handle(), CURLOPT_XFERINFODATA, cancel);
     }
     // Only what the server sent: the commands we send carry the password.
     m_session.onReply([this](const QByteArray &line) { m_lastReply = line; });
@@ -93,7 +93,7 @@ bool Attempt::perform()
 {
     const CURLcode rc = m_session.perform();
     qCDebug(logNet).noquote() << "log-in check on" << m_session.server() << (rc == CURLE_OK ? "passed" : "failed:")
-                              << (rc == CURLE_OK ? QString() : QString::fromUtf8(curl_easy_strerror(rc)));
+                              << (rc == CURLE_OK ? QString() : QString::fromUtf8(Curl().easy_strerror(rc)));
     if (rc == CURLE_OK)
         return true;
     if (std::optional<QString> refusal = refusalText(m_lastReply))
@@ -113,7 +113,7 @@ bool LoginProbe::pop3(const QString &user, const QString &password) const
     if (!sendable(user, password))
         return false;
     return check("pop3", m_settings.pop3Host, m_settings.pop3Port, user, password,
-                 [](CURL *h) { curl_easy_setopt(h, CURLOPT_CUSTOMREQUEST, "NOOP"); });
+                 [](CURL *h) { Curl().easy_setopt(h, CURLOPT_CUSTOMREQUEST, "NOOP"); });
 }
 
 bool LoginProbe::ftp(const QString &host, const QString &user, const QString &password) const
@@ -121,8 +121,8 @@ bool LoginProbe::ftp(const QString &host, const QString &user, const QString &pa
     if (!sendable(user, password))
         return false;
     return check("ftp", host, m_settings.ftpPort, user, password, [](CURL *h) {
-        curl_easy_setopt(h, CURLOPT_IPRESOLVE, static_cast<long>(CURL_IPRESOLVE_V4));
-        curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, discard);
+        Curl().easy_setopt(h, CURLOPT_IPRESOLVE, static_cast<long>(CURL_IPRESOLVE_V4));
+        Curl().easy_setopt(h, CURLOPT_WRITEFUNCTION, discard);
     });
 }
 

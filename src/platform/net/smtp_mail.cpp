@@ -34,7 +34,7 @@ SmtpSettings smtpSettings(const Deployment &deployment)
 namespace {
 
 struct ListCleanup {
-    void operator()(curl_slist *list) const { curl_slist_free_all(list); }
+    void operator()(curl_slist *list) const { Curl().slist_free_all(list); }
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -317,26 +317,26 @@ Delivery::Delivery(const SmtpSettings &settings, const QString &envelopeSender, 
       m_session(openSession(settings))
 {
     const QByteArray rcpt = '<' + recipient.toLatin1() + '>';
-    m_recipients.reset(curl_slist_append(nullptr, rcpt.constData()));
+    m_recipients.reset(Curl().slist_append(nullptr, rcpt.constData()));
     if (!m_recipients)
-        throw failure(SmtpStage::Connect, {}, QString::fromUtf8(curl_easy_strerror(CURLE_OUT_OF_MEMORY)));
+        throw failure(SmtpStage::Connect, {}, QString::fromUtf8(Curl().easy_strerror(CURLE_OUT_OF_MEMORY)));
 
     m_session.setTls(m_tls.level);
     if (!settings.user.isEmpty())
         m_session.setCredentials(settings.user, settings.password);
     CURL *h = m_session.handle();
-    curl_easy_setopt(h, CURLOPT_MAIL_FROM, ('<' + envelopeSender.toLatin1() + '>').constData());
-    curl_easy_setopt(h, CURLOPT_MAIL_RCPT, m_recipients.get());
-    curl_easy_setopt(h, CURLOPT_UPLOAD, 1L);
-    curl_easy_setopt(h, CURLOPT_READFUNCTION, readUpload);
-    curl_easy_setopt(h, CURLOPT_READDATA, &m_upload);
+    Curl().easy_setopt(h, CURLOPT_MAIL_FROM, ('<' + envelopeSender.toLatin1() + '>').constData());
+    Curl().easy_setopt(h, CURLOPT_MAIL_RCPT, m_recipients.get());
+    Curl().easy_setopt(h, CURLOPT_UPLOAD, 1L);
+    Curl().easy_setopt(h, CURLOPT_READFUNCTION, readUpload);
+    Curl().easy_setopt(h, CURLOPT_READDATA, &m_upload);
     // After a failure (a refusal, or no reply to the message) curl still logs out, and that
     // QUIT would add its own reply time-out to the time already spent: past the time-out, and
     // a little after curl's own time-out has had its say, the whole exchange is abandoned. So
     // is a delivery the operator cancelled.
-    curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, onProgress);
-    curl_easy_setopt(h, CURLOPT_XFERINFODATA, this);
+    Curl().easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
+    Curl().easy_setopt(h, CURLOPT_XFERINFOFUNCTION, onProgress);
+    Curl().easy_setopt(h, CURLOPT_XFERINFODATA, this);
     m_session.onCommand([this](const QByteArray &command) { onCommand(command); });
     m_session.onReply([this](const QByteArray &line) { onReply(line); });
 }
@@ -394,7 +394,7 @@ void Delivery::perform()
     if (m_quitSent && !positive(m_quitReply)) {
         // Cut short by our own deadline, the wait for the reply ended in a time-out all the same.
         const bool timedOut = m_clock.elapsed() > m_deadlineMs;
-        const QString why = timedOut ? QString::fromUtf8(curl_easy_strerror(CURLE_OPERATION_TIMEDOUT))
+        const QString why = timedOut ? QString::fromUtf8(Curl().easy_strerror(CURLE_OPERATION_TIMEDOUT))
                                      : m_session.errorText(CURLE_GOT_NOTHING);
         throw failure(SmtpStage::Disconnect, m_quitReply, why);
     }
