@@ -38,7 +38,7 @@ FormAjuda::FormAjuda(QWidget *parent) : QWidget(parent, Qt::Window), m_ui(std::m
                                            .titulo = u"Ajuda - Autorização de Prestação de Serviços"_s,
                                            .moldura = u"PanelAjuda"_s,
                                            .tamanho = {760, 560},
-                                           .carrega = {},
+                                           .carrega = [] {},
                                            .apagaAoFechar = true,
                                            .redimensionavel = true});
     Ui &ui = *m_ui;
