@@ -16,8 +16,8 @@ struct SecaoAjuda {
 
 // What the help window shows: the page and anchor to open, or why there is nothing to show.
 struct EstadoAjuda {
-    QString pasta;  // the manual's folder, empty when it was not found
-    QUrl endereco;  // the page to show, a file address with its anchor
+    QString pasta;          // the manual's folder, empty when it was not found
+    QUrl endereco;          // the page to show, a file address with its anchor
     QStringList procurado;  // when it was not found: the folders it was looked for in
 };
 

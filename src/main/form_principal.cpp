@@ -296,8 +296,8 @@ void FormPrincipal::ligaAcoes()
     }
     connect(ui.PngBitBtnTentarNovamente, &QPushButton::clicked, this, &FormPrincipal::PngBitBtnTentarNovamenteClick);
     // F1: the manual, at the section of the window in use; "Sobre" from there.
-    m_ajuda = new AtalhoAjuda(ManualAjuda(ManualAjuda::PastasPadrao()), m_dialogs,
-                              [this](QWidget *sobre) { mostraSobre(sobre); }, this);
+    m_ajuda = new AtalhoAjuda(
+        ManualAjuda(ManualAjuda::PastasPadrao()), m_dialogs, [this](QWidget *sobre) { mostraSobre(sobre); }, this);
     connect(ui.PngBitBtnDesconectar, &QPushButton::clicked, this, &FormPrincipal::PngBitBtnDesconectarClick);
     connect(ui.PngBitBtnSair, &QPushButton::clicked, this, &FormPrincipal::PngBitBtnSairClick);
     connect(ui.PngBitBtnAutorizar, &QPushButton::clicked, this, &FormPrincipal::PngBitBtnAutorizarClick);

@@ -63,8 +63,8 @@ TEST(ManualAjuda, EveryWindowHasASectionThatExists)
     QSet<QString> comSecao;
     for (const SecaoAjuda &s : ManualAjuda::Secoes()) {
         QString porque;
-        EXPECT_TRUE(existe(s.pagina, &porque)) << s.janela.toStdString() << "/" << s.widget.toStdString() << ": "
-                                               << porque.toStdString();
+        EXPECT_TRUE(existe(s.pagina, &porque))
+            << s.janela.toStdString() << "/" << s.widget.toStdString() << ": " << porque.toStdString();
         if (s.widget.isEmpty())
             comSecao << s.janela;
     }

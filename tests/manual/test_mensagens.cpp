@@ -51,7 +51,9 @@ const Permitido permitidos[] = {
      "the warnings of platform/deployment.cpp, collected there with warnings <<"},
     {"src/platform/net/smtp_mail.cpp", "SmtpStage::Connect, e.message()", "a network failure passed on, listed"},
     {"src/platform/net/smtp_mail.cpp", "stage, *refusal", "the mail server's own refusal"},
-    {"src/authorization/autorizacao.cpp", "desconhecido.arg(valor)", "the caller's text for a name not registered",
+    {"src/authorization/autorizacao.cpp",
+     "desconhecido.arg(valor)",
+     "the caller's text for a name not registered",
      {u"O centro de despesa \\\"%1\\\" não está cadastrado; nada foi gravado."_s,
       u"A dotação \\\"%1\\\" não está cadastrada; nada foi gravado."_s}},
 };
@@ -272,7 +274,8 @@ QStringList segueUm(const QString &argumento, const Fonte &onde, const QList<Fon
     for (const Fonte &f : todas) {
         for (auto it = funcao.globalMatch(f.texto); it.hasNext();) {
             const QRegularExpressionMatch d = it.next();
-            const QString corpo = f.texto.mid(d.capturedEnd() - 1, fecha(f.texto, d.capturedEnd() - 1) - d.capturedEnd() + 2);
+            const QString corpo =
+                f.texto.mid(d.capturedEnd() - 1, fecha(f.texto, d.capturedEnd() - 1) - d.capturedEnd() + 2);
             for (auto r = retorno.globalMatch(corpo); r.hasNext();)
                 achados << pedacos(r.next().captured(1));
         }
@@ -358,8 +361,9 @@ QString textoDaTabela()
     QString html = le(fonte() + u"/docs/manual/mensagens.html"_s);
     static const QRegularExpression tag(u"<[^>]*>"_s);
     html.replace(tag, u" "_s);
-    const std::pair<const char16_t *, const char16_t *> entidades[] = {
-        {u"&nbsp;", u" "}, {u"&lt;", u"<"}, {u"&gt;", u">"}, {u"&quot;", u"\""}, {u"&#39;", u"'"}, {u"&amp;", u"&"}};
+    const std::pair<const char16_t *, const char16_t *> entidades[] = {{u"&nbsp;", u" "}, {u"&lt;", u"<"},
+                                                                       {u"&gt;", u">"},   {u"&quot;", u"\""},
+                                                                       {u"&#39;", u"'"},  {u"&amp;", u"&"}};
     for (const auto &[entidade, caractere] : entidades)
         html.replace(QString::fromUtf16(entidade), QString::fromUtf16(caractere));
     return normaliza(html);
