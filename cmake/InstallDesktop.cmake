@@ -16,4 +16,7 @@ elseif(SERVICO_PARTE STREQUAL "sistema")
   file(CREATE_LINK "${entrada}" "${SERVICO_GERADOS}/sistema/servico.desktop" SYMBOLIC)
   file(INSTALL DESTINATION "/usr/share/applications" TYPE FILE
        FILES "${SERVICO_GERADOS}/sistema/servico.desktop")
+  # The manual's folder is named `manual` in the sources too.
+  get_filename_component(pasta_manual "${SERVICO_MANUAL_INSTALADO}" DIRECTORY)
+  file(INSTALL DESTINATION "${pasta_manual}" TYPE DIRECTORY FILES "${SERVICO_MANUAL}")
 endif()

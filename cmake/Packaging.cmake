@@ -14,6 +14,9 @@
 # its folder, and /usr/share/applications/servico.desktop, a link to the entry, for the desktop
 # menus. A plain `cmake --install` leaves "sistema" out (nothing is written outside the prefix);
 # `cmake --install build --component sistema` adds it, and the Debian package holds both.
+# "sistema" also puts the operator's manual (docs/manual) in SERVICO_MANUAL_INSTALADO,
+# /usr/share/doc/servico/manual, where the program looks for it when there is no `manual` folder
+# beside the executable.
 
 include(GNUInstallDirs)
 
@@ -38,6 +41,8 @@ set(servico_instalacao_codigo "
   set(SERVICO_GERADOS \"${CMAKE_BINARY_DIR}/instalacao\")
   set(SERVICO_BINDIR \"${CMAKE_INSTALL_BINDIR}\")
   set(SERVICO_DATADIR \"${CMAKE_INSTALL_DATADIR}\")
+  set(SERVICO_MANUAL \"${PROJECT_SOURCE_DIR}/docs/manual\")
+  set(SERVICO_MANUAL_INSTALADO \"${SERVICO_MANUAL_INSTALADO}\")
   include(\"${PROJECT_SOURCE_DIR}/cmake/InstallDesktop.cmake\")")
 install(CODE "set(SERVICO_PARTE programa)${servico_instalacao_codigo}" COMPONENT programa)
 install(CODE "set(SERVICO_PARTE sistema)${servico_instalacao_codigo}" COMPONENT sistema EXCLUDE_FROM_ALL)

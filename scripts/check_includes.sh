@@ -13,7 +13,7 @@ quoted #include of a file of another folder that the folder may not use:
   platform/                   nothing of data/, main/, app/ or a feature folder
   data/                       nothing of main/, app/ or a feature folder
   a feature folder            nothing of main/, app/ or another feature folder
-  (authorization, details, printing, reports, update)
+  (authorization, details, help, printing, reports, update)
   main/                       nothing of app/
 The lines listed in the allowed list (default scripts/check_includes.allow: "file included",
 e.g. "src/details/x.h authorization/y.h", # starts a comment) are reported as allowed and do
@@ -39,7 +39,7 @@ mapfile -d '' files < <(find src -type f \( -name '*.h' -o -name '*.cpp' \) -pri
 awk -v allowfile="$allow" '
     BEGIN {
       features["authorization"]; features["details"]; features["printing"]
-      features["reports"]; features["update"]
+      features["reports"]; features["update"]; features["help"]
       while ((getline line < allowfile) > 0) {
         sub(/#.*/, "", line)
         n = split(line, f, /[ \t]+/)

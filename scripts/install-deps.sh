@@ -6,17 +6,20 @@ set -euo pipefail
 
 usage() {
   cat <<'TXT'
-Usage: bash scripts/install-deps.sh [--galera]
+Usage: bash scripts/install-deps.sh [--galera | --imagens]
 
 Installs the packages the build, the demo, the tests and scripts/lint.sh need. --galera adds
 galera-4, the Galera replication library of the three-node cluster of scripts/galera.sh
-(scripts/test.sh --galera).
+(scripts/test.sh --galera). --imagens adds xdotool and imagemagick, with which
+scripts/screenshots.sh drives the program and takes the manual's pictures.
 TXT
 }
 
 galera=0
+imagens=0
 case ${1:-} in
   "") ;;
+  --imagens) imagens=1 ;;
   --galera) galera=1 ;;
   -h | --help) usage; exit 0 ;;
   *) usage >&2; exit 2 ;;
@@ -34,6 +37,7 @@ packages=(
   clang-format clang-tidy
 )
 if ((galera)); then packages+=(galera-4); fi
+if ((imagens)); then packages+=(xdotool imagemagick); fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -21,7 +21,7 @@ this script. The demo and test build (build/, scripts/build.sh) keeps the defaul
 
 --check  then checks the package: its file list holds the executable, the print view's
          module beside it, the report layouts, the example configuration, the desktop
-         entry, the icon and the launcher; its Depends name the MySQL driver, QtWebEngine,
+         entry, the icon, the launcher and the manual's index (/usr/share/doc/servico/manual); its Depends name the MySQL driver, QtWebEngine,
          libcurl and libxlsxwriter; no file of it holds any of the demonstration passwords (the defaults
          of cmake/Deployment.cmake), in 8-bit or 16-bit text. It installs the package on
          this machine (dpkg -i, then apt-get -f install for what is missing), checks the
@@ -115,7 +115,8 @@ check_contents() {
     ./opt/servico/bin/servicos.ini.exemplo \
     ./opt/servico/share/applications/servico.desktop \
     ./opt/servico/share/icons/hicolor/scalable/apps/servico.svg \
-    ./usr/bin/servico ./usr/share/applications/servico.desktop; do
+    ./usr/bin/servico ./usr/share/applications/servico.desktop \
+    ./usr/share/doc/servico/manual/index.html ./usr/share/doc/servico/manual/mensagens.html; do
     grep -qxF "$expected" <<<"$listing" || fail "$expected is not in the package"
   done
   field=$(dpkg-deb -f "$DEB" Depends)

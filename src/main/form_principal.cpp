@@ -3,6 +3,7 @@
 #include "authorization/form_autorizacao.h"
 #include "data/dm_dados.h"
 #include "details/form_detalhes.h"
+#include "help/atalho_ajuda.h"
 #include "main/painel_registro.h"
 #include "main/sobre.h"
 #include "platform/log.h"
@@ -294,9 +295,9 @@ void FormPrincipal::ligaAcoes()
         });
     }
     connect(ui.PngBitBtnTentarNovamente, &QPushButton::clicked, this, &FormPrincipal::PngBitBtnTentarNovamenteClick);
-    // F1: what the program is and where it connects.
-    auto *sobre = new QShortcut(QKeySequence(Qt::Key_F1), this);
-    connect(sobre, &QShortcut::activated, this, &FormPrincipal::mostraSobre);
+    // F1: the manual, at the section of the window in use; "Sobre" from there.
+    m_ajuda = new AtalhoAjuda(
+        ManualAjuda(ManualAjuda::PastasPadrao()), m_dialogs, [this](QWidget *sobre) { mostraSobre(sobre); }, this);
     connect(ui.PngBitBtnDesconectar, &QPushButton::clicked, this, &FormPrincipal::PngBitBtnDesconectarClick);
     connect(ui.PngBitBtnSair, &QPushButton::clicked, this, &FormPrincipal::PngBitBtnSairClick);
     connect(ui.PngBitBtnAutorizar, &QPushButton::clicked, this, &FormPrincipal::PngBitBtnAutorizarClick);
@@ -488,14 +489,20 @@ void FormPrincipal::aplicaEstado()
     ui.StatusUsuario->setText(e.usuario);
 }
 
-void FormPrincipal::mostraSobre()
+// What the program is and where it connects, over the given window; "Ajuda" goes to the manual.
+void FormPrincipal::mostraSobre(QWidget *sobre)
 {
     const InformacaoSobre info =
         InformacaoSobre::de(m_dm, m_sessao.estado().conectado ? m_sessao.Operador() : QString());
     QMessageBox caixa(QMessageBox::Information, u"Sobre"_s,
-                      QString::fromUtf8(SessaoPrincipal::titulo) + u"\n\n"_s + info.texto(), QMessageBox::Ok, this);
+                      QString::fromUtf8(SessaoPrincipal::titulo) + u"\n\n"_s + info.texto(), QMessageBox::Ok,
+                      sobre ? sobre : this);
     caixa.setObjectName(u"FormSobre"_s);
     caixa.setTextFormat(Qt::PlainText);
     caixa.setTextInteractionFlags(Qt::TextSelectableByMouse);  // the path can be copied
+    QPushButton *ajuda = caixa.addButton(u"&Ajuda"_s, QMessageBox::HelpRole);
+    ajuda->setObjectName(u"PngBitBtnAjuda"_s);
     caixa.exec();
+    if (caixa.clickedButton() == ajuda)
+        m_ajuda->AbreInicio(caixa.parentWidget());
 }

@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <memory>
 
+class AtalhoAjuda;
 class DialogService;
 class DMDados;
 class FormDetalhes;
@@ -47,7 +48,7 @@ private:
     void PngBitBtnCancelarClick();
     void PngBitBtnDetalhesClick();
     void PngBitBtnImprimirClick();
-    void mostraSobre();
+    void mostraSobre(QWidget *sobre);
     void PngBitBtnAtualizarListaClick();
     void AbreAutorizacaoDaLista();
 
@@ -60,4 +61,5 @@ private:
     PreferenciasJanela m_preferencias{QStringLiteral("FormPrincipal")};
     QPointer<FormDetalhes> m_detalhes;
     QPointer<FormImprimir> m_imprimir;
+    AtalhoAjuda *m_ajuda = nullptr;  // F1, in this window and in every dialog over it
 };

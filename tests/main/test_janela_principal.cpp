@@ -1,4 +1,5 @@
 #include "database_test.h"
+#include "help/form_ajuda.h"
 #include "main/form_principal.h"
 #include "main_window_driver.h"
 #include "platform/widgets/data_grid.h"
@@ -10,6 +11,7 @@
 #include <QHeaderView>
 #include <QKeySequence>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QScreen>
 #include <QSettings>
 #include <QTest>
@@ -166,39 +168,61 @@ TEST_F(JanelaPrincipal, FocusGoesWhereTheOperatorTypesNext)
     }
 }
 
-// F1 tells the version, the database server and port, who is signed in and which servicos.ini
-// was read.
-TEST_F(JanelaPrincipal, F1ShowsVersionServerOperatorAndConfiguration)
+// F1 opens the manual at the section of the focused part of the window; its "Sobre" tells the
+// version, the database server and port, who is signed in and which servicos.ini was read, and
+// the "Ajuda" of "Sobre" goes back to the manual's first page.
+TEST_F(JanelaPrincipal, F1OpensTheManualWhoseSobreShowsVersionServerOperatorAndConfiguration)
 {
     FormPrincipal window{dm, dialogs};
     ASSERT_NO_FATAL_FAILURE(ShowMainWindow(window));
-    const auto sobre = [&] {
-        // Offscreen, a closed box gives no window back its activation.
+    const auto ajuda = [&window]() -> FormAjuda * {
+        // Offscreen, a closed window gives no window back its activation.
         window.activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
+        // Wherever the focus is in the window.
+        QWidget *foco = QApplication::focusWidget();
+        QTest::keyClick(foco && foco->window() == &window ? foco : &window, Qt::Key_F1);
+        return window.findChild<FormAjuda *>();
+    };
+    const auto pagina = [](FormAjuda *a) { return a ? a->endereco().fileName() : QString(); };
+    const auto sobre = [](FormAjuda *a, bool depoisAjuda) {
         QString texto;
-        QTimer::singleShot(0, [&texto] {
+        QTimer::singleShot(0, [&texto, depoisAjuda] {
             auto *caixa = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
             ASSERT_NE(caixa, nullptr);
             EXPECT_EQ(caixa->objectName(), u"FormSobre"_s);
             EXPECT_EQ(caixa->windowTitle(), u"Sobre"_s);
             texto = caixa->text();
-            caixa->accept();
+            auto *botaoAjuda = caixa->findChild<QPushButton *>(u"PngBitBtnAjuda"_s);
+            ASSERT_NE(botaoAjuda, nullptr);
+            EXPECT_EQ(botaoAjuda->text(), u"&Ajuda"_s);
+            if (depoisAjuda)
+                botaoAjuda->click();
+            else
+                caixa->accept();
         });
-        // Wherever the focus is in the window.
-        QWidget *foco = QApplication::focusWidget();
-        QTest::keyClick(foco && foco->window() == &window ? foco : &window, Qt::Key_F1);
+        a->findChild<QPushButton *>(u"PngBitBtnSobre"_s)->click();
         return texto;
     };
+    FormAjuda *a = ajuda();
+    ASSERT_NE(a, nullptr) << dialogs.texts().join(u'\n').toStdString();
+    EXPECT_EQ(pagina(a), u"entrar.html"_s) << "signed out, the focus is in the password";
     const QString servidor = u"Banco de dados: %1:%2"_s.arg(TestDatabase::host()).arg(TestDatabase::port());
     const QString configuracao = QDir::toNativeSeparators(QDir(dir.path()).absoluteFilePath(u"servicos.ini"_s));
-    QString texto = sobre();
+    QString texto = sobre(a, false);
     for (const QString &linha :
          {u"Versão: 2.22"_s, servidor, u"Operador: (ninguém conectado)"_s, u"Configuração: "_s + configuracao})
         EXPECT_TRUE(texto.contains(linha)) << linha.toStdString() << " in " << texto.toStdString();
+    a->close();  // and gone
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
     SignIn(window);
     ASSERT_EVENTUALLY(Child<IconButton>(window, "PngBitBtnDesconectar")->isVisible());
-    texto = sobre();
+    a = ajuda();
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(pagina(a), u"lista.html"_s) << "signed in, the focus is in the list";
+    texto = sobre(a, true);
     EXPECT_TRUE(texto.contains(u"Operador: ana.lima@unidade.localhost"_s)) << texto.toStdString();
+    EXPECT_EQ(pagina(a), u"index.html"_s) << "Ajuda in Sobre shows the manual's first page";
+    EXPECT_EQ(window.findChildren<FormAjuda *>().size(), 1);
 }
