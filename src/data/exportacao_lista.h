@@ -28,8 +28,8 @@ class ExportacaoLista {
 public:
     // lista and ordem: the query and the rows of it in view; both outlive this. hoje: the day in
     // the suggested name.
-    ExportacaoLista(const ReadOnlyQuery &lista, const RowOrder &ordem, std::vector<CampoExportado> campos,
-                    QString nome, FileChooser &arquivos, std::function<QDate()> hoje = &QDate::currentDate);
+    ExportacaoLista(const ReadOnlyQuery &lista, const RowOrder &ordem, std::vector<CampoExportado> campos, QString nome,
+                    FileChooser &arquivos, std::function<QDate()> hoje = &QDate::currentDate);
 
     // The rows in view as a table (a closed list: titles and a count of 0).
     TabelaExportacao tabela() const;

@@ -14,12 +14,12 @@ class ReadOnlyQuery;
 
 // Which fields of a list's rows the search and the sort work on.
 struct CamposLista {
-    QString id;              // names a row across readings of the list
-    QStringList colunas;     // the grid's columns, in its order: what a click on a title sorts by
-    int colunaData = 0;      // the column of the day: the default sort, newest first
-    QStringList busca;       // searched as the server sends them
-    QStringList buscaDatas;  // searched as shown, dd/MM/yyyy
-    QString valor;           // summed in the count line; empty: no sum
+    QString id;                // names a row across readings of the list
+    QStringList colunas;       // the grid's columns, in its order: what a click on a title sorts by
+    int colunaData = 0;        // the column of the day: the default sort, newest first
+    QStringList busca;         // searched as the server sends them
+    QStringList buscaDatas;    // searched as shown, dd/MM/yyyy
+    QString valor;             // summed in the count line; empty: no sum
     QString singular, plural;  // "pedido", "pedidos"
 };
 

@@ -4,7 +4,6 @@
 #include "platform/widgets/colors.h"
 #include "platform/widgets/data_grid.h"
 #include "platform/widgets/db_navigator.h"
-#include "platform/widgets/elided_label.h"
 #include "platform/widgets/file_dialog_chooser.h"
 #include "platform/widgets/handler_guard.h"
 #include "platform/widgets/icon_button.h"
@@ -12,10 +11,12 @@
 #include "platform/widgets/window_opening.h"
 #include "printing/vista_impressao.h"
 
+#include <QFileInfo>
 #include <QFrame>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QShortcut>
 #include <QSignalBlocker>
@@ -54,13 +55,13 @@ struct FormImprimir::Ui {
     IconButton *PngBitBtnVoltar = nullptr;
     IconButton *PngBitBtnExportarCsv = nullptr;
     IconButton *PngBitBtnExportarPlanilha = nullptr;
-    ElidedLabel *LabelExportado = nullptr;  // "Exportado: <arquivo>" after an export
+    QLabel *LabelExportado = nullptr;  // "Exportado: <arquivo>" after an export; the path in its tooltip
 };
 
 FormImprimir::FormImprimir(DMDados &dm, DialogService &dialogs, VistaImpressao *impressao, const QString &idInicial,
                            FileChooser *arquivos, QWidget *parent)
-    : FormImprimir(dm, dialogs, impressao, idInicial,
-                   arquivos ? nullptr : std::make_unique<FileDialogChooser>(), arquivos, parent)
+    : FormImprimir(dm, dialogs, impressao, idInicial, arquivos ? nullptr : std::make_unique<FileDialogChooser>(),
+                   arquivos, parent)
 {
 }
 
@@ -95,9 +96,11 @@ FormImprimir::FormImprimir(DMDados &dm, DialogService &dialogs, VistaImpressao *
     ui.DBNavigatorDados = new DbNavigator(lista, grupo);
     ui.DBNavigatorDados->setObjectName(u"DBNavigatorDados"_s);
     ui.DBNavigatorDados->setFixedSize(240, 25);
-    ui.DBGridDados = new DataGrid(
-        lista, {{u"numero_autorizacao"_s, u"Número"_s, 111}, {u"data"_s, u"Data"_s, 101}, {u"situacao"_s, u"Situação"_s, 95}},
-        grupo);
+    ui.DBGridDados = new DataGrid(lista,
+                                  {{u"numero_autorizacao"_s, u"Número"_s, 111},
+                                   {u"data"_s, u"Data"_s, 101},
+                                   {u"situacao"_s, u"Situação"_s, 95}},
+                                  grupo);
     ui.DBGridDados->setObjectName(u"DBGridDados"_s);
     ui.DBGridDados->setFixedSize(330, 190);
     ui.PngBitBtnImprimir = botao(u"PngBitBtnImprimir"_s, u"&Imprimir"_s, u"imprimir"_s, 100, grupo);
@@ -107,7 +110,7 @@ FormImprimir::FormImprimir(DMDados &dm, DialogService &dialogs, VistaImpressao *
     ui.PngBitBtnExportarPlanilha =
         botao(u"PngBitBtnExportarPlanilha"_s, u"Exportar &planilha"_s, u"exportar"_s, 132, grupo);
     ui.PngBitBtnExportarPlanilha->setToolTip(u"Os pedidos em vista, na ordem da lista, numa planilha (Alt+P)"_s);
-    ui.LabelExportado = new ElidedLabel(QString(), grupo);
+    ui.LabelExportado = new QLabel(grupo);
     ui.LabelExportado->setObjectName(u"LabelExportado"_s);
     ui.LabelExportado->setFixedWidth(330);
     QPalette texto = ui.LabelExportado->palette();
@@ -224,7 +227,10 @@ void FormImprimir::exporta(FormatoExportacao formato)
 {
     Guarded(m_dialogs, [&] {
         const QString caminho = m_selecao.Exporta(formato);
-        if (!caminho.isEmpty())
-            m_ui->LabelExportado->setText(AvisoExportado(caminho));
+        if (caminho.isEmpty())
+            return;
+        // The file's name, which the window has room for; the whole path when pointed at.
+        m_ui->LabelExportado->setText(AvisoExportado(QFileInfo(caminho).fileName()));
+        m_ui->LabelExportado->setToolTip(AvisoExportado(caminho));
     });
 }

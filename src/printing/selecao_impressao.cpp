@@ -26,8 +26,8 @@ const CamposLista &SelecaoImpressao::camposLista()
 
 SelecaoImpressao::SelecaoImpressao(DMDados &dm, DialogService &dialogs, FileChooser &arquivos, QString idInicial,
                                    QObject *parent)
-    : QObject(parent), m_dm(dm), m_dialogs(dialogs), m_idInicial(std::move(idInicial)),
-      m_lista(dm.ZConnectionMySQL()), m_filtro(m_lista, dm.formatos(), camposLista()),
+    : QObject(parent), m_dm(dm), m_dialogs(dialogs), m_idInicial(std::move(idInicial)), m_lista(dm.ZConnectionMySQL()),
+      m_filtro(m_lista, dm.formatos(), camposLista()),
       m_exportacao(m_lista, m_filtro,
                    {{u"numero_autorizacao"_s, u"Número"_s, TipoColuna::Texto},
                     {u"data"_s, u"Data"_s, TipoColuna::Data},

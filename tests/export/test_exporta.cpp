@@ -1,8 +1,8 @@
+#include "planilha_lida.h"
 #include "platform/errors.h"
 #include "platform/export/exporta_csv.h"
 #include "platform/export/exporta_planilha.h"
 #include "platform/export/tabela_exportacao.h"
-#include "planilha_lida.h"
 
 #include <QDir>
 #include <QFile>

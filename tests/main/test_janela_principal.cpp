@@ -238,10 +238,12 @@ TEST_F(JanelaPrincipal, TheListsExportsWriteTheRequestsInViewAndTheirSum)
     QFile lido(csv);
     ASSERT_TRUE(lido.open(QIODevice::ReadOnly));
     EXPECT_EQ(lido.readAll(),
-              QByteArray("\xEF\xBB\xBF") + (u"Número;Data;Responsável;Empresa;Centro;Nota fiscal;Valor total\r\n"
-              "0101/2026;01/03/2026;João Álvares;Acme Engenharia Ltda.;LAB;;1234,50\r\n"
-              "0103/2026;01/02/2026;\"Maria D'Ávila \"\"Mariinha\"\"\";Acme Engenharia Ltda.;DEP;;500,00\r\n"
-              "2;;;;;;1734,50\r\n"_s).toUtf8());
+              QByteArray("\xEF\xBB\xBF")
+                  + (u"Número;Data;Responsável;Empresa;Centro;Nota fiscal;Valor total\r\n"
+                     "0101/2026;01/03/2026;João Álvares;Acme Engenharia Ltda.;LAB;;1234,50\r\n"
+                     "0103/2026;01/02/2026;\"Maria D'Ávila \"\"Mariinha\"\"\";Acme Engenharia Ltda.;DEP;;500,00\r\n"
+                     "2;;;;;;1734,50\r\n"_s)
+                        .toUtf8());
     EXPECT_EQ(window.statusBar()->currentMessage(), u"Exportado: "_s + QDir::toNativeSeparators(csv));
 
     // Sorted by number, descending: the workbook follows the grid.
@@ -253,8 +255,8 @@ TEST_F(JanelaPrincipal, TheListsExportsWriteTheRequestsInViewAndTheirSum)
     EXPECT_EQ(arquivos.asked().at(2).suggestedName, u"pendentes-"_s + hoje + u".xlsx"_s);
     const auto celulas = valoresDaPlanilha(xlsx);
     const std::map<QString, QString> esperadas = {
-        {u"A2"_s, u"0103/2026"_s}, {u"G2"_s, u"500"_s},    {u"A3"_s, u"0101/2026"_s},
-        {u"G3"_s, u"1234.5"_s},    {u"A4"_s, u"2"_s},      {u"G4"_s, u"1734.5"_s},
+        {u"A2"_s, u"0103/2026"_s}, {u"G2"_s, u"500"_s}, {u"A3"_s, u"0101/2026"_s},
+        {u"G3"_s, u"1234.5"_s},    {u"A4"_s, u"2"_s},   {u"G4"_s, u"1734.5"_s},
     };
     for (const auto &[ref, valor] : esperadas)
         EXPECT_EQ(celulas.count(ref) ? celulas.at(ref) : u"(none)"_s, valor) << ref.toStdString();

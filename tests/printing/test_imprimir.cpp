@@ -214,18 +214,15 @@ TEST_F(Imprimir, TheStateFollowsTheInvoiceNumberAndTheSettlement)
     const struct {
         const char *numero, *notaFiscal, *baixa, *dataBaixa, *situacao;
     } casos[] = {
-        {"0201", nullptr, "N", nullptr, "pendente"},
-        {"0202", "", "N", nullptr, "pendente"},
-        {"0203", "NF-1", "N", nullptr, "nota emitida"},
-        {"0204", "NF-2", "S", "2026-04-02 10:00:00", "baixada"},
-        {"0205", "NF-3", "S", nullptr, "baixada"},
-        {"0206", "NF-4", "N", "2026-04-03 10:00:00", "baixada"},
+        {"0201", nullptr, "N", nullptr, "pendente"},    {"0202", "", "N", nullptr, "pendente"},
+        {"0203", "NF-1", "N", nullptr, "nota emitida"}, {"0204", "NF-2", "S", "2026-04-02 10:00:00", "baixada"},
+        {"0205", "NF-3", "S", nullptr, "baixada"},      {"0206", "NF-4", "N", "2026-04-03 10:00:00", "baixada"},
     };
     auto texto = [](const char *v) { return v ? u"'"_s + QString::fromUtf8(v) + u"'"_s : u"NULL"_s; };
     for (const auto &c : casos)
-        db.exec(u"INSERT INTO zelmor.ps_autoriza (numero_autorizacao, num_notafiscal, baixa, data_baixa)"
-                " VALUES (%1, %2, %3, %4)"_s.arg(texto(c.numero), texto(c.notaFiscal), texto(c.baixa),
-                                                  texto(c.dataBaixa)));
+        db.exec(
+            u"INSERT INTO zelmor.ps_autoriza (numero_autorizacao, num_notafiscal, baixa, data_baixa)"
+            " VALUES (%1, %2, %3, %4)"_s.arg(texto(c.numero), texto(c.notaFiscal), texto(c.baixa), texto(c.dataBaixa)));
     ReadOnlyQuery lista(dm.ZConnectionMySQL());
     ASSERT_TRUE(dm.uteis().AbreConsulta(lista, Consultas::ListaImpressao()));
     ASSERT_EQ(lista.rowCount(), static_cast<int>(std::size(casos)));
@@ -351,12 +348,15 @@ TEST_F(Imprimir, TheExportsWriteTheRowsInViewInTheirOrder)
     EXPECT_EQ(arquivos.asked().at(0).filter, u"Arquivo CSV (*.csv)"_s);
     QFile lido(csv);
     ASSERT_TRUE(lido.open(QIODevice::ReadOnly));
-    EXPECT_EQ(lido.readAll(), QByteArray("\xEF\xBB\xBF") + (u"Número;Data;Situação\r\n"
-                                                 "0101/2026;01/03/2026;pendente\r\n"
-                                                 "0103/2026;01/02/2026;pendente\r\n"
-                                                 "0104/2026;12/03/2026;pendente\r\n"
-                                                 "3;;\r\n"_s).toUtf8());
-    EXPECT_EQ(Child<QLabel>(*d, "LabelExportado")->text(), u"Exportado: "_s + QDir::toNativeSeparators(csv));
+    EXPECT_EQ(lido.readAll(), QByteArray("\xEF\xBB\xBF")
+                                  + (u"Número;Data;Situação\r\n"
+                                     "0101/2026;01/03/2026;pendente\r\n"
+                                     "0103/2026;01/02/2026;pendente\r\n"
+                                     "0104/2026;12/03/2026;pendente\r\n"
+                                     "3;;\r\n"_s)
+                                        .toUtf8());
+    EXPECT_EQ(Child<QLabel>(*d, "LabelExportado")->text(), u"Exportado: selecao.csv"_s);
+    EXPECT_EQ(Child<QLabel>(*d, "LabelExportado")->toolTip(), u"Exportado: "_s + QDir::toNativeSeparators(csv));
 
     const QString xlsx = pasta.filePath(u"selecao.xlsx"_s);
     arquivos.answerNext(xlsx);
@@ -366,16 +366,19 @@ TEST_F(Imprimir, TheExportsWriteTheRowsInViewInTheirOrder)
     const auto celulas = valoresDaPlanilha(xlsx);
     const QDate zero(1899, 12, 30);
     const std::map<QString, QString> esperadas = {
-        {u"A1"_s, u"Número"_s},    {u"B1"_s, u"Data"_s},
-        {u"C1"_s, u"Situação"_s},  {u"A2"_s, u"0101/2026"_s},
+        {u"A1"_s, u"Número"_s},
+        {u"B1"_s, u"Data"_s},
+        {u"C1"_s, u"Situação"_s},
+        {u"A2"_s, u"0101/2026"_s},
         {u"B2"_s, QString::number(zero.daysTo(QDate(2026, 3, 1)))},
-        {u"C2"_s, u"pendente"_s},  {u"A4"_s, u"0104/2026"_s},
+        {u"C2"_s, u"pendente"_s},
+        {u"A4"_s, u"0104/2026"_s},
         {u"A5"_s, u"3"_s},
     };
     for (const auto &[ref, valor] : esperadas)
         EXPECT_EQ(celulas.count(ref) ? celulas.at(ref) : u"(none)"_s, valor) << ref.toStdString();
     EXPECT_EQ(celulas.count(u"A6"_s), 0u);
-    EXPECT_EQ(Child<QLabel>(*d, "LabelExportado")->text(), u"Exportado: "_s + QDir::toNativeSeparators(xlsx));
+    EXPECT_EQ(Child<QLabel>(*d, "LabelExportado")->text(), u"Exportado: selecao.xlsx"_s);
     EXPECT_TRUE(dialogs.shown().isEmpty()) << dialogs.texts().join(u'\n').toStdString();
     EXPECT_TRUE(d->isVisible()) << "the selection stays open for the print";
 }

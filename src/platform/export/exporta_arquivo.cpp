@@ -13,9 +13,9 @@ QString ExportaParaArquivo(FileChooser &arquivos, FormatoExportacao formato, con
                            const std::function<TabelaExportacao()> &tabela)
 {
     const bool csv = formato == FormatoExportacao::Csv;
-    const QString caminho = arquivos.saveFileName(csv ? u"Exportar CSV"_s : u"Exportar planilha"_s,
-                                                  nome + (csv ? u".csv"_s : u".xlsx"_s),
-                                                  csv ? u"Arquivo CSV (*.csv)"_s : u"Planilha do Excel (*.xlsx)"_s);
+    const QString caminho =
+        arquivos.saveFileName(csv ? u"Exportar CSV"_s : u"Exportar planilha"_s, nome + (csv ? u".csv"_s : u".xlsx"_s),
+                              csv ? u"Arquivo CSV (*.csv)"_s : u"Planilha do Excel (*.xlsx)"_s);
     if (caminho.isEmpty())
         return {};
     if (csv)
