@@ -194,7 +194,7 @@ TEST_F(Imprimir, DetailsAfterPrintingAnotherRequestShowThePanelsRequestOnly)
     ASSERT_EVENTUALLY(selection() == nullptr);
 
     QTest::mouseClick(window.findChild<IconButton *>(u"PngBitBtnDetalhes"_s), Qt::LeftButton);
-    QDialog *details = window.findChild<QDialog *>(u"FormDetalhes"_s);
+    auto *details = window.findChild<QDialog *>(u"FormDetalhes"_s);
     ASSERT_NE(details, nullptr);
     auto *grid = details->findChild<ValuesGrid *>(u"StringGridValores"_s);
     ASSERT_EVENTUALLY(grid->caption(0) == u"Custo Interno"_s) << grid->caption(0).toStdString();
