@@ -69,8 +69,12 @@ QString ComNotaFiscal()
 
 QString ListaImpressao()
 {
-    return u"SELECT A.ID_autorizacao, A.numero_autorizacao, DATE(A.data) AS data FROM ps_autoriza A"
-           " ORDER BY A.data DESC"_s;
+    return u"SELECT A.ID_autorizacao, A.numero_autorizacao, DATE(A.data) AS data,"
+           " CASE WHEN A.baixa = "_s
+           + Aspas(u"S"_s) + u" OR A.data_baixa IS NOT NULL THEN "_s + Aspas(SituacaoBaixada)
+           + u" WHEN A.num_notafiscal IS NOT NULL AND A.num_notafiscal <> "_s + Aspas(QString()) + u" THEN "_s
+           + Aspas(SituacaoNotaEmitida) + u" ELSE "_s + Aspas(SituacaoPendente)
+           + u" END AS situacao FROM ps_autoriza A ORDER BY A.data DESC"_s;
 }
 
 QString Dotacoes()

@@ -21,9 +21,13 @@ QString NomePessoa(qint64 idPessoa);
 QString NomeEmpresa(qint64 idEmpresa);
 
 // The requests that have an invoice number, last settled first (whether printing is offered at
-// sign-in), and every request, newest first (the print selection's list).
+// sign-in), and every request, newest first (the print selection's list), with its state in
+// "situacao": settled (baixa "S" or a settlement date), invoiced (an invoice number), or pending.
 QString ComNotaFiscal();
 QString ListaImpressao();
+inline const QString SituacaoPendente = QStringLiteral("pendente");
+inline const QString SituacaoNotaEmitida = QStringLiteral("nota emitida");
+inline const QString SituacaoBaixada = QStringLiteral("baixada");
 
 // The authorisation dialog's boxes: revenue allocations, productive centres, the "oxa" centres
 // and the top-level units (with their position codes).

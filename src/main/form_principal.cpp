@@ -11,6 +11,7 @@
 #include "platform/widgets/data_grid.h"
 #include "platform/widgets/db_navigator.h"
 #include "platform/widgets/elided_label.h"
+#include "platform/widgets/file_dialog_chooser.h"
 #include "platform/widgets/handler_guard.h"
 #include "platform/widgets/icon_button.h"
 #include "platform/widgets/painted.h"
@@ -66,10 +67,13 @@ struct FormPrincipal::Ui {
     QLabel *StatusData = nullptr;     // status-bar panel 1
     QLineEdit *EditBusca = nullptr;   // the pending list's search
     IconButton *PngBitBtnAtualizarLista = nullptr;
+    IconButton *PngBitBtnExportarCsv = nullptr;  // the requests in view, into a file
+    IconButton *PngBitBtnExportarPlanilha = nullptr;
     QLabel *StatusLista = nullptr;  // status bar: requests in view, of all, and their total
 
     QFrame *criaPainelBotoes(QWidget *parent);
     QLayout *criaBarraBusca(QWidget *parent);
+    QLayout *criaBarraNavegacao(QWidget *parent);
     void criaContagem(QMainWindow *window);
     QLayout *criaTentarNovamente(QWidget *parent);
     QFrame *criaPainelDados(ReadOnlyQuery &lista, QWidget *parent);
@@ -171,7 +175,7 @@ QFrame *FormPrincipal::Ui::criaPainelDados(ReadOnlyQuery &lista, QWidget *parent
     auto *esquerda = new QVBoxLayout;
     esquerda->setSpacing(4);
     esquerda->addLayout(criaBarraBusca(PanelDados));
-    esquerda->addWidget(DBNavigatorAutoriza);
+    esquerda->addLayout(criaBarraNavegacao(PanelDados));
     esquerda->addWidget(DBGridAutoriza, 1);
     auto *layout = new QHBoxLayout(PanelDados);
     layout->setContentsMargins(8, 8, 8, 8);
@@ -211,6 +215,27 @@ QLayout *FormPrincipal::Ui::criaBarraBusca(QWidget *parent)
     return barra;
 }
 
+// Under the search bar: the navigator, and the two exports of the requests in view, under
+// "Atualizar lista".
+QLayout *FormPrincipal::Ui::criaBarraNavegacao(QWidget *parent)
+{
+    PngBitBtnExportarCsv = new IconButton(u"Exportar CS&V"_s, u"exportar"_s, IconButton::GlyphSize::Small, parent);
+    PngBitBtnExportarCsv->setObjectName(u"PngBitBtnExportarCsv"_s);
+    PngBitBtnExportarCsv->setToolTip(u"Os pedidos em vista, na ordem da lista, num arquivo CSV (Alt+V)"_s);
+    PngBitBtnExportarCsv->setFixedSize(112, 25);
+    PngBitBtnExportarPlanilha =
+        new IconButton(u"Exportar &planilha"_s, u"exportar"_s, IconButton::GlyphSize::Small, parent);
+    PngBitBtnExportarPlanilha->setObjectName(u"PngBitBtnExportarPlanilha"_s);
+    PngBitBtnExportarPlanilha->setToolTip(u"Os pedidos em vista, na ordem da lista, numa planilha (Alt+P)"_s);
+    PngBitBtnExportarPlanilha->setFixedSize(124, 25);
+    auto *linha = new QHBoxLayout;
+    linha->setSpacing(4);
+    linha->addWidget(DBNavigatorAutoriza, 1);
+    linha->addWidget(PngBitBtnExportarCsv);
+    linha->addWidget(PngBitBtnExportarPlanilha);
+    return linha;
+}
+
 // The count of the pending list, beside the operator, who gives it the room it needs (aplicaLista
 // sizes it to its text).
 void FormPrincipal::Ui::criaContagem(QMainWindow *window)
@@ -238,9 +263,26 @@ void FormPrincipal::Ui::criaBarraDeStatus(QMainWindow *window)
 }
 
 FormPrincipal::FormPrincipal(DMDados &dm, DialogService &dialogs, VistaImpressao *impressao, QWidget *parent)
-    : QMainWindow(parent), m_dm(dm), m_dialogs(dialogs), m_sessao(dm, dialogs), m_ui(std::make_unique<Ui>()),
-      m_impressao(impressao)
+    : FormPrincipal(dm, dialogs, std::make_unique<FileDialogChooser>(), nullptr, impressao, parent)
 {
+}
+
+FormPrincipal::FormPrincipal(DMDados &dm, DialogService &dialogs, FileChooser &arquivos, VistaImpressao *impressao,
+                             QWidget *parent)
+    : FormPrincipal(dm, dialogs, nullptr, &arquivos, impressao, parent)
+{
+}
+
+FormPrincipal::FormPrincipal(DMDados &dm, DialogService &dialogs, std::unique_ptr<FileDialogChooser> proprio,
+                             FileChooser *arquivos, VistaImpressao *impressao, QWidget *parent)
+    : QMainWindow(parent), m_dm(dm), m_dialogs(dialogs), m_escolhaPropria(std::move(proprio)),
+      m_arquivos(arquivos ? *arquivos : *m_escolhaPropria), m_sessao(dm, dialogs),
+      m_exportacao(dm.ZMySQLQueryAutoriza(), m_sessao.filtro(), SessaoPrincipal::camposExportacao(), u"pendentes"_s,
+                   m_arquivos),
+      m_ui(std::make_unique<Ui>()), m_impressao(impressao)
+{
+    if (m_escolhaPropria)
+        m_escolhaPropria->setParentWindow(this);
     QFrame *principal = PreparaJanela(this, {.nome = u"FormPrincipal"_s,
                                              .titulo = QString::fromUtf8(SessaoPrincipal::titulo),
                                              .moldura = u"PanelPrincipal"_s,
@@ -334,6 +376,9 @@ void FormPrincipal::ligaLista()
             [this](int coluna) { Guarded(m_dialogs, [&] { m_sessao.filtro().ordenaPor(coluna); }); });
     connect(ui.DBGridAutoriza, &DataGrid::rowDoubleClicked, this, &FormPrincipal::AbreAutorizacaoDaLista);
     connect(ui.PngBitBtnAtualizarLista, &QPushButton::clicked, this, &FormPrincipal::PngBitBtnAtualizarListaClick);
+    connect(ui.PngBitBtnExportarCsv, &QPushButton::clicked, this, [this] { exportaLista(FormatoExportacao::Csv); });
+    connect(ui.PngBitBtnExportarPlanilha, &QPushButton::clicked, this,
+            [this] { exportaLista(FormatoExportacao::Planilha); });
 
     auto *buscar = new QShortcut(QKeySequence::Find, this);
     connect(buscar, &QShortcut::activated, this, [this] {
@@ -350,10 +395,12 @@ void FormPrincipal::ligaLista()
             PngBitBtnAtualizarListaClick();
     });
 
-    // Tab: the big buttons, the search, "Atualizar lista", then the list.
+    // Tab: the big buttons, the search, "Atualizar lista", the exports, then the list.
     setTabOrder(ui.PngBitBtnSair, ui.EditBusca);
     setTabOrder(ui.EditBusca, ui.PngBitBtnAtualizarLista);
-    setTabOrder(ui.PngBitBtnAtualizarLista, ui.DBGridAutoriza);
+    setTabOrder(ui.PngBitBtnAtualizarLista, ui.PngBitBtnExportarCsv);
+    setTabOrder(ui.PngBitBtnExportarCsv, ui.PngBitBtnExportarPlanilha);
+    setTabOrder(ui.PngBitBtnExportarPlanilha, ui.DBGridAutoriza);
 }
 
 void FormPrincipal::aplicaLista()
@@ -375,6 +422,15 @@ void FormPrincipal::aplicaLista()
 void FormPrincipal::PngBitBtnAtualizarListaClick()
 {
     Guarded(m_dialogs, [this] { m_sessao.AtualizaLista(); });
+}
+
+void FormPrincipal::exportaLista(FormatoExportacao formato)
+{
+    Guarded(m_dialogs, [&] {
+        const QString caminho = m_exportacao.exporta(formato);
+        if (!caminho.isEmpty())
+            statusBar()->showMessage(AvisoExportado(caminho), 10'000);
+    });
 }
 
 void FormPrincipal::AbreAutorizacaoDaLista()
@@ -451,7 +507,7 @@ void FormPrincipal::PngBitBtnImprimirClick()
 {
     Guarded(m_dialogs, [this] {
         if (!m_imprimir)
-            m_imprimir = new FormImprimir(m_dm, m_dialogs, m_impressao, this);
+            m_imprimir = new FormImprimir(m_dm, m_dialogs, m_impressao, m_sessao.idRegistro(), &m_arquivos, this);
         m_imprimir->show();
     });
 }

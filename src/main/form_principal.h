@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/exportacao_lista.h"
 #include "main/sessao_principal.h"
 #include "platform/widgets/preferencias_janela.h"
 
@@ -10,6 +11,8 @@
 class AtalhoAjuda;
 class DialogService;
 class DMDados;
+class FileChooser;
+class FileDialogChooser;
 class FormDetalhes;
 class FormImprimir;
 class VistaImpressao;
@@ -25,6 +28,9 @@ public:
     // impressao: the program's print view, which the print selection shows; none in windows
     // built for tests that do not print.
     FormPrincipal(DMDados &dm, DialogService &dialogs, VistaImpressao *impressao = nullptr, QWidget *parent = nullptr);
+    // The exports (the pending list's, the print selection's) ask arquivos for their file.
+    FormPrincipal(DMDados &dm, DialogService &dialogs, FileChooser &arquivos, VistaImpressao *impressao = nullptr,
+                  QWidget *parent = nullptr);
     ~FormPrincipal() override;
 
     SessaoPrincipal &sessao() { return m_sessao; }
@@ -32,6 +38,9 @@ public:
 
 private:
     struct Ui;
+
+    FormPrincipal(DMDados &dm, DialogService &dialogs, std::unique_ptr<FileDialogChooser> proprio,
+                  FileChooser *arquivos, VistaImpressao *impressao, QWidget *parent);
 
     void ligaAcoes();
     void ligaLista();
@@ -51,10 +60,14 @@ private:
     void mostraSobre(QWidget *sobre);
     void PngBitBtnAtualizarListaClick();
     void AbreAutorizacaoDaLista();
+    void exportaLista(FormatoExportacao formato);
 
     DMDados &m_dm;
     DialogService &m_dialogs;
+    std::unique_ptr<FileDialogChooser> m_escolhaPropria;  // when none was given
+    FileChooser &m_arquivos;
     SessaoPrincipal m_sessao;
+    ExportacaoLista m_exportacao;  // the pending list, as shown
     std::unique_ptr<Ui> m_ui;
     // The dialogs this window opens; each clears itself when it closes.
     VistaImpressao *m_impressao = nullptr;

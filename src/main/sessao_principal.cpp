@@ -18,8 +18,38 @@
 
 using namespace Qt::StringLiterals;
 
+const CamposLista &SessaoPrincipal::camposLista()
+{
+    // Searched: number, person, company, paying centre's acronym and name; summed: the totals.
+    static const CamposLista campos{
+        .id = u"ID_autorizacao"_s,
+        .colunas = {u"numero_autorizacao"_s, u"Nome"_s, u"data"_s},
+        .colunaData = 2,
+        .busca = {u"numero_autorizacao"_s, u"Nome"_s, u"nome_empresa"_s, u"Sigla"_s, u"Descricao_centro"_s},
+        .buscaDatas = {},
+        .valor = u"valor_total"_s,
+        .singular = u"pedido"_s,
+        .plural = u"pedidos"_s,
+    };
+    return campos;
+}
+
+const std::vector<CampoExportado> &SessaoPrincipal::camposExportacao()
+{
+    static const std::vector<CampoExportado> campos{
+        {u"numero_autorizacao"_s, u"Número"_s, TipoColuna::Texto},
+        {u"data"_s, u"Data"_s, TipoColuna::Data},
+        {u"Nome"_s, u"Responsável"_s, TipoColuna::Texto},
+        {u"nome_empresa"_s, u"Empresa"_s, TipoColuna::Texto},
+        {u"Sigla"_s, u"Centro"_s, TipoColuna::Texto},
+        {u"num_notafiscal"_s, u"Nota fiscal"_s, TipoColuna::Texto},
+        {u"valor_total"_s, u"Valor total"_s, TipoColuna::Dinheiro},
+    };
+    return campos;
+}
+
 SessaoPrincipal::SessaoPrincipal(DMDados &dm, DialogService &dialogs, QObject *parent)
-    : QObject(parent), m_dm(dm), m_dialogs(dialogs), m_filtro(dm.ZMySQLQueryAutoriza(), dm.formatos()),
+    : QObject(parent), m_dm(dm), m_dialogs(dialogs), m_filtro(dm.ZMySQLQueryAutoriza(), dm.formatos(), camposLista()),
       m_consulta(dm.ZConnectionMySQL())
 {
     connect(&m_filtro, &FiltroLista::estadoMudou, this, &SessaoPrincipal::filtroMudou);

@@ -2,7 +2,8 @@
 
 #include "authorization/sessao_autorizacao.h"
 #include "data/db_uteis.h"
-#include "main/filtro_lista.h"
+#include "data/exportacao_lista.h"
+#include "data/filtro_lista.h"
 #include "platform/db/read_only_query.h"
 
 #include <QObject>
@@ -58,6 +59,11 @@ public:
     const ListaCombo &emails() const { return m_emails; }
     // The pending list as shown: search, sort, count. The panel follows its current row.
     FiltroLista &filtro() { return m_filtro; }
+    // The pending list's fields: the grid's columns, what the search looks in, what the count sums.
+    static const CamposLista &camposLista();
+    // The pending list's columns in its exports: number, day, person, company, centre, invoice
+    // number and total (money).
+    static const std::vector<CampoExportado> &camposExportacao();
     const QString &NumIvr() const override { return m_numIvr; }
     const QString &DomFornecido() const { return m_domFornecido; }
     // The operator's identity in the audit log.

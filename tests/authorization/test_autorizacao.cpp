@@ -9,6 +9,7 @@
 #include "printing/selecao_impressao.h"
 #include "received_mail.h"
 #include "scripted_dialogs.h"
+#include "scripted_file_chooser.h"
 #include "scripted_wait.h"
 
 #include <QSignalSpy>
@@ -421,7 +422,8 @@ TEST_F(Autorizar, CancelarNotaAsksEmptiesTheNumberOfThePanelsRequestAndLogsIt)
     EXPECT_EQ(count(u"SELECT COUNT(*) FROM zelmor.ps_log"_s), 0);
 
     // Another request chosen for printing: the cancellation still acts on the panel's request.
-    SelecaoImpressao selecao(dm, dialogs);
+    ScriptedFileChooser arquivos;
+    SelecaoImpressao selecao(dm, dialogs, arquivos);
     ASSERT_TRUE(selecao.FormShow());
     selecao.lista().first();
     ASSERT_NE(selecao.Imprimir(), u"202"_s);

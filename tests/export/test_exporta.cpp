@@ -1,3 +1,4 @@
+#include "planilha_lida.h"
 #include "platform/errors.h"
 #include "platform/export/exporta_csv.h"
 #include "platform/export/exporta_planilha.h"
@@ -5,8 +6,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -36,37 +35,6 @@ TabelaExportacao tabelaPequena()
     t.totais = {QVariantList{4, u"Total do mês:"_s, QVariant(), QVariant(), 1001234.53},
                 QVariantList{QVariant(), QVariant(), QVariant(), u"Média:"_s, 250308.6325}};
     return t;
-}
-
-QByteArray unzip(const QString &arquivo, const QString &parte)
-{
-    QProcess p;
-    p.start(u"unzip"_s, {u"-p"_s, arquivo, parte});
-    if (!p.waitForStarted(10000)) {
-        ADD_FAILURE() << "unzip is missing";
-        return {};
-    }
-    p.waitForFinished(30000);
-    EXPECT_EQ(p.exitCode(), 0) << parte.toStdString() << ": " << p.readAllStandardError().toStdString();
-    return p.readAllStandardOutput();
-}
-
-// The cells of a sheet's XML by reference ("A1"): style index, type attribute and value.
-struct Celula {
-    QString estilo, tipo, valor;
-};
-std::map<QString, Celula> celulas(const QString &xml)
-{
-    std::map<QString, Celula> mapa;
-    static const QRegularExpression c(u"<c r=\"([A-Z]+\\d+)\"([^>]*?)(?:/>|>(.*?)</c>)"_s);
-    static const QRegularExpression s(u"\\bs=\"(\\d+)\""_s), t(u"\\bt=\"(\\w+)\""_s), v(u"<v>(.*?)</v>"_s);
-    auto it = c.globalMatch(xml);
-    while (it.hasNext()) {
-        const auto m = it.next();
-        mapa[m.captured(1)] = {s.match(m.captured(2)).captured(1), t.match(m.captured(2)).captured(1),
-                               v.match(m.captured(3)).captured(1)};
-    }
-    return mapa;
 }
 
 }  // namespace

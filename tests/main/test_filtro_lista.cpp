@@ -1,7 +1,7 @@
 #include "data/consultas.h"
 #include "data/dm_dados.h"
+#include "data/filtro_lista.h"
 #include "database_test.h"
-#include "main/filtro_lista.h"
 #include "main/sessao_principal.h"
 #include "scripted_dialogs.h"
 

@@ -2,11 +2,16 @@
 #include "help/form_ajuda.h"
 #include "main/form_principal.h"
 #include "main_window_driver.h"
+#include "planilha_lida.h"
 #include "platform/widgets/data_grid.h"
+#include "scripted_dialogs.h"
+#include "scripted_file_chooser.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDate>
 #include <QDir>
+#include <QFile>
 #include <QFrame>
 #include <QHeaderView>
 #include <QKeySequence>
@@ -14,6 +19,8 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSettings>
+#include <QStatusBar>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -125,12 +132,14 @@ TEST_F(JanelaPrincipal, ButtonsAnswerToAltAndTheirLetterAndSaySo)
         {"PngBitBtnImprimir", "Alt+I", true},
         {"PngBitBtnSair", "Alt+S", true},
         {"PngBitBtnAtualizarLista", "Alt+L", true},
+        {"PngBitBtnExportarCsv", "Alt+V", true},
+        {"PngBitBtnExportarPlanilha", "Alt+P", true},
         {"PngBitBtnDetalhes", "Alt+T", false},
         {"PngBitBtnCancelar", "Alt+N", false},
     };
     for (const auto &b : botoes) {
         SCOPED_TRACE(b.nome);
-        IconButton *botao = Child<IconButton>(window, b.nome);
+        auto *botao = Child<IconButton>(window, b.nome);
         ASSERT_NE(botao, nullptr);
         EXPECT_EQ(botao->shortcut(), QKeySequence(QString::fromLatin1(b.tecla)));
         if (b.dica) {
@@ -225,4 +234,56 @@ TEST_F(JanelaPrincipal, F1OpensTheManualWhoseSobreShowsVersionServerOperatorAndC
     EXPECT_TRUE(texto.contains(u"Operador: ana.lima@unidade.localhost"_s)) << texto.toStdString();
     EXPECT_EQ(pagina(a), u"index.html"_s) << "Ajuda in Sobre shows the manual's first page";
     EXPECT_EQ(window.findChildren<FormAjuda *>().size(), 1);
+}
+
+// The pending list's exports write the requests the search leaves, in the order shown, with
+// their totals as numbers and a row of the count and the sum; the status bar names the file.
+// Giving up the file writes nothing.
+TEST_F(JanelaPrincipal, TheListsExportsWriteTheRequestsInViewAndTheirSum)
+{
+    QTemporaryDir pasta;
+    ScriptedFileChooser arquivos;
+    FormPrincipal window{dm, dialogs, arquivos};
+    ASSERT_NO_FATAL_FAILURE(ShowMainWindow(window));
+    SignIn(window);
+    ASSERT_EVENTUALLY(Child<QFrame>(window, "PanelDados")->isVisible());
+    QTest::keyClicks(Child<QLineEdit>(window, "EditBusca"), u"acme"_s);
+    const QString hoje = QDate::currentDate().toString(u"yyyy-MM-dd"_s);
+
+    QTest::mouseClick(Child<IconButton>(window, "PngBitBtnExportarCsv"), Qt::LeftButton);  // given up
+    ASSERT_EQ(arquivos.asked().size(), 1);
+    EXPECT_EQ(arquivos.asked().at(0).suggestedName, u"pendentes-"_s + hoje + u".csv"_s);
+    EXPECT_TRUE(QDir(pasta.path()).isEmpty());
+    EXPECT_TRUE(window.statusBar()->currentMessage().isEmpty());
+
+    const QString csv = pasta.filePath(u"pendentes.csv"_s);
+    arquivos.answerNext(csv);
+    QTest::mouseClick(Child<IconButton>(window, "PngBitBtnExportarCsv"), Qt::LeftButton);
+    QFile lido(csv);
+    ASSERT_TRUE(lido.open(QIODevice::ReadOnly));
+    EXPECT_EQ(lido.readAll(),
+              QByteArray("\xEF\xBB\xBF")
+                  + (u"Número;Data;Responsável;Empresa;Centro;Nota fiscal;Valor total\r\n"
+                     "0101/2026;01/03/2026;João Álvares;Acme Engenharia Ltda.;LAB;;1234,50\r\n"
+                     "0103/2026;01/02/2026;\"Maria D'Ávila \"\"Mariinha\"\"\";Acme Engenharia Ltda.;DEP;;500,00\r\n"
+                     "2;;;;;;1734,50\r\n"_s)
+                        .toUtf8());
+    EXPECT_EQ(window.statusBar()->currentMessage(), u"Exportado: "_s + QDir::toNativeSeparators(csv));
+
+    // Sorted by number, descending: the workbook follows the grid.
+    Child<DataGrid>(window, "DBGridAutoriza")->horizontalHeader()->sectionClicked(0);
+    Child<DataGrid>(window, "DBGridAutoriza")->horizontalHeader()->sectionClicked(0);
+    const QString xlsx = pasta.filePath(u"pendentes.xlsx"_s);
+    arquivos.answerNext(xlsx);
+    QTest::mouseClick(Child<IconButton>(window, "PngBitBtnExportarPlanilha"), Qt::LeftButton);
+    EXPECT_EQ(arquivos.asked().at(2).suggestedName, u"pendentes-"_s + hoje + u".xlsx"_s);
+    const auto celulas = valoresDaPlanilha(xlsx);
+    const std::map<QString, QString> esperadas = {
+        {u"A2"_s, u"0103/2026"_s}, {u"G2"_s, u"500"_s}, {u"A3"_s, u"0101/2026"_s},
+        {u"G3"_s, u"1234.5"_s},    {u"A4"_s, u"2"_s},   {u"G4"_s, u"1734.5"_s},
+    };
+    for (const auto &[ref, valor] : esperadas)
+        EXPECT_EQ(celulas.count(ref) ? celulas.at(ref) : u"(none)"_s, valor) << ref.toStdString();
+    EXPECT_EQ(window.statusBar()->currentMessage(), u"Exportado: "_s + QDir::toNativeSeparators(xlsx));
+    EXPECT_TRUE(dialogs.shown().isEmpty()) << dialogs.texts().join(u'\n').toStdString();
 }

@@ -1,45 +1,44 @@
-#include "main/filtro_lista.h"
+#include "data/filtro_lista.h"
 
 #include "platform/db/field.h"
 #include "platform/db/read_only_query.h"
 #include "platform/formatos.h"
 
+#include <QDate>
 #include <QDateTime>
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 #include <numeric>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString campoId = u"ID_autorizacao"_s;
-const QString campoValor = u"valor_total"_s;
-const QString campoData = u"data"_s;
-// Number, person, company, paying centre's acronym and name.
-const QStringList camposBusca = {u"numero_autorizacao"_s, u"Nome"_s, u"nome_empresa"_s, u"Sigla"_s,
-                                 u"Descricao_centro"_s};
-constexpr int colunaData = 2;
 constexpr int linhasDeAmostra = 512;  // rows read before guessing the size of the search text
-const EstadoLista estadoInicial;
+
+// The day of a value as the grids show it; empty when it holds none.
+QString diaMostrado(const QVariant &valor)
+{
+    if (valor.isNull())
+        return {};
+    const QDate dia = valor.typeId() == QMetaType::QDate ? valor.toDate() : valor.toDateTime().date();
+    return dia.isValid() ? Formatos::data(dia) : Field::textOf(valor);
+}
 
 }  // namespace
 
-const QStringList &FiltroLista::colunas()
+FiltroLista::FiltroLista(ReadOnlyQuery &lista, const Formatos &formatos, CamposLista campos, QObject *parent)
+    : RowOrder(parent), m_lista(lista), m_formatos(formatos), m_campos(std::move(campos))
 {
-    static const QStringList campos = {u"numero_autorizacao"_s, u"Nome"_s, campoData};
-    return campos;
-}
-
-FiltroLista::FiltroLista(ReadOnlyQuery &lista, const Formatos &formatos, QObject *parent)
-    : RowOrder(parent), m_lista(lista), m_formatos(formatos)
-{
+    m_estado.coluna = m_campos.colunaData;
+    m_estado.ordem = Qt::DescendingOrder;
     connect(&m_lista, &ReadOnlyQuery::opened, this, &FiltroLista::abriu);
     connect(&m_lista, &ReadOnlyQuery::closed, this, &FiltroLista::fechou);
     connect(&m_lista, &ReadOnlyQuery::currentRowChanged, this, [this](int row) {
-        const int coluna = m_lista.columnIndex(campoId);
+        const int coluna = m_lista.columnIndex(m_campos.id);
         if (row >= 0 && coluna >= 0)
             m_idAtual = Field::textOf(m_lista.value(row, coluna));
     });
@@ -91,12 +90,12 @@ void FiltroLista::setBusca(const QString &texto)
 
 void FiltroLista::ordenaPor(int coluna)
 {
-    if (coluna < 0 || coluna >= colunas().size())
+    if (coluna < 0 || coluna >= m_campos.colunas.size())
         return;
     if (coluna == m_estado.coluna)
         m_estado.ordem = m_estado.ordem == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
     else
-        m_estado.ordem = coluna == colunaData ? Qt::DescendingOrder : Qt::AscendingOrder;
+        m_estado.ordem = coluna == m_campos.colunaData ? Qt::DescendingOrder : Qt::AscendingOrder;
     m_estado.coluna = coluna;
     ordena();
     recalcula(Motivo::Mudou);
@@ -104,10 +103,10 @@ void FiltroLista::ordenaPor(int coluna)
 
 void FiltroLista::limpa()
 {
-    const bool ordemMudou = m_estado.coluna != estadoInicial.coluna || m_estado.ordem != estadoInicial.ordem;
+    const bool ordemMudou = m_estado.coluna != m_campos.colunaData || m_estado.ordem != Qt::DescendingOrder;
     m_estado.busca.clear();
-    m_estado.coluna = estadoInicial.coluna;
-    m_estado.ordem = estadoInicial.ordem;
+    m_estado.coluna = m_campos.colunaData;
+    m_estado.ordem = Qt::DescendingOrder;
     m_idAtual.clear();
     if (ordemMudou)
         ordena();
@@ -120,7 +119,7 @@ void FiltroLista::abriu()
     m_chaves.clear();
     m_inicioChave.clear();
     m_centavos.assign(static_cast<size_t>(linhas), 0);
-    if (const int coluna = m_lista.columnIndex(campoValor); coluna >= 0) {
+    if (const int coluna = m_campos.valor.isEmpty() ? -1 : m_lista.columnIndex(m_campos.valor); coluna >= 0) {
         for (int row = 0; row < linhas; ++row) {
             std::optional<qint64> centavos = m_lista.centesimos(row, coluna);
             if (!centavos) {  // a value the server sent in another form, say
@@ -149,7 +148,7 @@ void FiltroLista::ordena()
     const int linhas = m_lista.isOpen() ? m_lista.rowCount() : 0;
     m_ordenadas.resize(static_cast<size_t>(linhas));
     std::iota(m_ordenadas.begin(), m_ordenadas.end(), 0);
-    const int coluna = m_lista.columnIndex(colunas()[m_estado.coluna]);
+    const int coluna = m_lista.columnIndex(m_campos.colunas.value(m_estado.coluna));
     if (linhas == 0 || coluna < 0)
         return;
     const bool descendente = m_estado.ordem == Qt::DescendingOrder;
@@ -161,7 +160,7 @@ void FiltroLista::ordena()
             return descendente ? kb < ka : ka < kb;
         });
     };
-    if (m_estado.coluna == colunaData) {
+    if (m_estado.coluna == m_campos.colunaData) {
         std::vector<qint64> chaves(static_cast<size_t>(linhas));
         for (int row = 0; row < linhas; ++row) {
             // Day and time as stored: no time zone to work out for each of many rows.
@@ -188,9 +187,13 @@ void FiltroLista::preparaBusca()
     if (!m_inicioChave.empty() || !m_lista.isOpen())
         return;
     QList<int> colunasBusca;
-    for (const QString &campo : camposBusca)
+    for (const QString &campo : m_campos.busca)
         if (const int coluna = m_lista.columnIndex(campo); coluna >= 0)
             colunasBusca << coluna;
+    QList<int> colunasDatas;
+    for (const QString &campo : m_campos.buscaDatas)
+        if (const int coluna = m_lista.columnIndex(campo); coluna >= 0)
+            colunasDatas << coluna;
     // Every row's folded text in one buffer (UTF-8: once folded it is mostly ASCII), so a long
     // list costs a few bytes a row and no allocation of its own.
     const int linhas = m_lista.rowCount();
@@ -205,6 +208,8 @@ void FiltroLista::preparaBusca()
         QString chave;
         for (const int coluna : colunasBusca)
             chave += Field::textOf(m_lista.value(row, coluna)) + u'\n';  // no word spans two fields
+        for (const int coluna : colunasDatas)
+            chave += diaMostrado(m_lista.value(row, coluna)) + u'\n';
         m_chaves += dobra(chave).toUtf8();
     }
     m_inicioChave.push_back(m_chaves.size());
@@ -222,7 +227,7 @@ bool FiltroLista::combina(int linha, const QList<QByteArray> &palavras) const
 
 int FiltroLista::linhaDoId(const QString &id) const
 {
-    const int coluna = m_lista.columnIndex(campoId);
+    const int coluna = m_lista.columnIndex(m_campos.id);
     if (id.isEmpty() || coluna < 0)
         return -1;
     for (int row = 0; row < m_lista.rowCount(); ++row)
@@ -272,10 +277,11 @@ void FiltroLista::publica()
         qint64 centavos = 0;
         for (const int row : m_linhas)
             centavos += m_centavos[static_cast<size_t>(row)];
-        estado.resumo = u"%1 de %2 %3 · %4"_s.arg(estado.visiveis)
+        estado.resumo = u"%1 de %2 %3"_s.arg(estado.visiveis)
                             .arg(estado.total)
-                            .arg(estado.total == 1 ? u"pedido"_s : u"pedidos"_s,
-                                 m_formatos.dinheiro(static_cast<double>(centavos) / 100.0));
+                            .arg(estado.total == 1 ? m_campos.singular : m_campos.plural);
+        if (!m_campos.valor.isEmpty())
+            estado.resumo += u" · "_s + m_formatos.dinheiro(static_cast<double>(centavos) / 100.0);
     }
     m_estado = estado;
     emit estadoMudou();

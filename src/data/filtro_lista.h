@@ -12,7 +12,18 @@
 class Formatos;
 class ReadOnlyQuery;
 
-// What the pending list shows of itself: the search, the sorted column and the count line.
+// Which fields of a list's rows the search and the sort work on.
+struct CamposLista {
+    QString id;                // names a row across readings of the list
+    QStringList colunas;       // the grid's columns, in its order: what a click on a title sorts by
+    int colunaData = 0;        // the column of the day: the default sort, newest first
+    QStringList busca;         // searched as the server sends them
+    QStringList buscaDatas;    // searched as shown, dd/MM/yyyy
+    QString valor;             // summed in the count line; empty: no sum
+    QString singular, plural;  // "pedido", "pedidos"
+};
+
+// What a list shows of itself: the search, the sorted column and the count line.
 struct EstadoLista {
     QString busca;                              // as typed
     int coluna = 2;                             // the grid's column the list is sorted by
@@ -23,11 +34,11 @@ struct EstadoLista {
     bool operator==(const EstadoLista &) const = default;
 };
 
-// The pending list as the operator sees it: searched and sorted on the workstation over the rows
+// A list of requests as the operator sees it: searched and sorted on the workstation over the rows
 // already read, never by another statement. The search matches every typed word, ignoring case
-// and accents, in the request's number, the person's name, the company or the paying centre
-// (acronym or name). The grid's columns sort by number, name or date (the default, newest first);
-// equal keys keep the server's order.
+// and accents, in the fields CamposLista names (the pending list: the request's number, the
+// person's name, the company or the paying centre). The grid's columns sort by their field (the
+// day by default, newest first); equal keys keep the server's order.
 //
 // The query's current row stays in view: when the search hides it, the first row in view becomes
 // current. When the list is read again, the request that was current stays current while it is in
@@ -36,12 +47,10 @@ class FiltroLista : public RowOrder {
     Q_OBJECT
 
 public:
-    // The fields of the grid's columns, in the grid's order.
-    static const QStringList &colunas();
-
-    FiltroLista(ReadOnlyQuery &lista, const Formatos &formatos, QObject *parent = nullptr);
+    FiltroLista(ReadOnlyQuery &lista, const Formatos &formatos, CamposLista campos, QObject *parent = nullptr);
 
     const EstadoLista &estado() const { return m_estado; }
+    const CamposLista &campos() const { return m_campos; }
 
     void setBusca(const QString &texto);
     // A click on a column's title: the same column again turns the order round; another column
@@ -53,6 +62,9 @@ public:
     int rowCount() const override { return static_cast<int>(m_linhas.size()); }
     int sourceRow(int viewRow) const override;
     int viewRow(int sourceRow) const override;
+
+    // The query's row of the request with that id; -1 when it is not listed.
+    int linhaDoId(const QString &id) const;
 
     // Accents off and case folded: "João" and "JOAO" both become "joao".
     static QString dobra(const QString &texto);
@@ -68,11 +80,11 @@ private:
     void ordena();
     void preparaBusca();
     bool combina(int linha, const QList<QByteArray> &palavras) const;
-    int linhaDoId(const QString &id) const;
     void publica();
 
     ReadOnlyQuery &m_lista;
     const Formatos &m_formatos;
+    const CamposLista m_campos;
     EstadoLista m_estado;
     QString m_idAtual;                     // the current request's id, kept across a reading of the list
     std::vector<int> m_ordenadas;          // every row of the query, sorted
