@@ -181,12 +181,12 @@ void Autorizacao::confirma(const QString &numeroRecibo, const QString &centro, c
     }
     // Everything is checked before the first write: an unknown centre or allocation, a value or
     // a rate that cannot be posted, stops here with nothing written.
-    const QString idCentro = idExistente(u"adm_centro_despesa"_s, u"Sigla"_s, centro,
-                                         u"O centro de despesa \"%1\" não está cadastrado; nada foi gravado."_s,
-                                         CampoAutorizacao::Centro);
-    const QString idDotacao = idExistente(u"adm_dotacoes"_s, u"Numero"_s, dotacao,
-                                          u"A dotação \"%1\" não está cadastrada; nada foi gravado."_s,
-                                          CampoAutorizacao::Dotacao);
+    const QString idCentro =
+        idExistente(u"adm_centro_despesa"_s, u"Sigla"_s, centro,
+                    u"O centro de despesa \"%1\" não está cadastrado; nada foi gravado."_s, CampoAutorizacao::Centro);
+    const QString idDotacao =
+        idExistente(u"adm_dotacoes"_s, u"Numero"_s, dotacao,
+                    u"A dotação \"%1\" não está cadastrada; nada foi gravado."_s, CampoAutorizacao::Dotacao);
     const double valorTotal = valorExigido(u"valor_total", u"valor total"_s);
     const double valorCentro = valorExigido(u"valor_centro", u"valor do centro"_s);
     m_consulta.open(Consultas::Taxas(idCentro) + u';');

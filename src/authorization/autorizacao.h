@@ -76,8 +76,8 @@ private:
     void mudaEstado(const EstadoAutorizacao &estado);
     void atualiza(const QString &notaFiscal);
     void confirma(const QString &numeroRecibo, const QString &centro, const QString &dotacao);
-    QString idExistente(const QString &tabela, const QString &coluna, const QString &valor,
-                        const QString &desconhecido, CampoAutorizacao campo);
+    QString idExistente(const QString &tabela, const QString &coluna, const QString &valor, const QString &desconhecido,
+                        CampoAutorizacao campo);
     // A value of the request that the postings need: neither missing nor negative. Throws.
     double valorExigido(const char16_t *coluna, const QString &nome) const;
     // Runs the writing; a failure (not a refusal) leaves its error row, then goes on to the guard.
@@ -95,6 +95,6 @@ private:
     QString m_idAutorizacao;  // the request the dialog loaded
     qint64 m_idPessoa = 0;
     RateioTaxas m_rateio;
-    bool m_ocupado = false;  // an action is running: a second press does nothing
+    bool m_ocupado = false;                           // an action is running: a second press does nothing
     std::optional<CampoAutorizacao> m_campoComFalha;  // the box the action's message was about
 };

@@ -157,9 +157,9 @@ TEST_F(JanelaAutorizacao, AfterAMessageAboutABoxTheFocusIsInThatBox)
 {
     const struct {
         QString recibo, centro, dotacao;
-        QString mensagem;    // the start of the one message shown
-        const char *campo;   // the box that has the focus afterwards
-        QString selecionado; // its selected text
+        QString mensagem;     // the start of the one message shown
+        const char *campo;    // the box that has the focus afterwards
+        QString selecionado;  // its selected text
     } casos[] = {
         {{}, {}, {}, u"O campo Número Recibo não foi preenchido"_s, "EditNumRecibo", {}},
         {u"R-1"_s, u"XYZ"_s, {}, u"O centro de despesa \"XYZ\" não está cadastrado"_s, "ComboBoxCentro", u"OFI"_s},

@@ -391,8 +391,11 @@ TEST(ElidedLabels, AreAsTallAsTheInkOfAccentsAndDescenders)
         QString familia;
         int pontos;
         bool negrito;
-    } fontes[] = {{u"Tahoma"_s, 8, true}, {u"Tahoma"_s, 8, false}, {u"DejaVu Sans"_s, 8, true},
-                  {u"DejaVu Serif"_s, 11, false}, {u"Tahoma"_s, 10, true}};
+    } fontes[] = {{u"Tahoma"_s, 8, true},
+                  {u"Tahoma"_s, 8, false},
+                  {u"DejaVu Sans"_s, 8, true},
+                  {u"DejaVu Serif"_s, 11, false},
+                  {u"Tahoma"_s, 10, true}};
     for (const auto &f : fontes) {
         QFont fonte(f.familia, f.pontos);
         fonte.setBold(f.negrito);
