@@ -61,7 +61,7 @@ protected:
     QDialog *openDetails()
     {
         QTest::mouseClick(window.findChild<IconButton *>(u"PngBitBtnDetalhes"_s), Qt::LeftButton);
-        QDialog *d = window.findChild<QDialog *>(u"FormDetalhes"_s);
+        auto *d = window.findChild<QDialog *>(u"FormDetalhes"_s);
         EXPECT_NE(d, nullptr);
         if (!d)
             return nullptr;

@@ -114,7 +114,7 @@ TEST(ExportaCsv, ATextThatWouldRunAsAFormulaKeepsALeadingApostrophe)
         {u"@usuario"_s, TipoColuna::Texto, "'@usuario"},
         {u"\tcampo"_s, TipoColuna::Texto, "'\tcampo"},
         {u"\r=1+1"_s, TipoColuna::Texto, "\"'\r=1+1\""},
-        {u"=HYPERLINK(\"x\";\"y\")"_s, TipoColuna::Texto, "\"'=HYPERLINK(\"\"x\"\";\"\"y\"\")\""},
+        {u"=HYPERLINK(\"x\";\"y\")"_s, TipoColuna::Texto, R"csv("'=HYPERLINK(""x"";""y"")")csv"},
         {u"-12"_s, TipoColuna::Texto, "'-12"},
         {u"=1+1"_s, TipoColuna::Dinheiro, "'=1+1"},  // not a number: written as the text it is
         {u"A=B"_s, TipoColuna::Texto, "A=B"},

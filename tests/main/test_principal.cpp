@@ -227,7 +227,7 @@ TEST_F(Principal, DatesFitTheirCellsAndLongValuesShowWholeInATooltip)
     EXPECT_EQ(QFontInfo(gridFont).family(), u"Tahoma"_s);
     const QFontMetrics grid(gridFont);
     EXPECT_LE(grid.horizontalAdvance(u"12/12/2026 11:00:00"_s) + 8, 113) << "the Data column keeps its 113 px";
-    QLabel *date = child<QLabel>("StatusData");
+    auto *date = child<QLabel>("StatusData");
     EXPECT_GE(date->contentsRect().width(), date->fontMetrics().horizontalAdvance(date->text()));
 
     db.exec(u"UPDATE zelmor.ps_autoriza SET unidade_executora ="
@@ -236,7 +236,7 @@ TEST_F(Principal, DatesFitTheirCellsAndLongValuesShowWholeInATooltip)
     // Captions keep their whole text; captions and values side by side, never over each other;
     // the date right of the operator.
     for (const char *caption : {"LabelEmail", "LabelSenha", "LabelNumero", "LabelUnidadeExecutora"}) {
-        QLabel *label = child<QLabel>(caption);
+        auto *label = child<QLabel>(caption);
         EXPECT_GE(label->width(), label->fontMetrics().horizontalAdvance(label->text())) << caption;
     }
     for (const auto &[caption, value] :
