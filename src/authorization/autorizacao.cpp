@@ -139,19 +139,24 @@ void Autorizacao::PngBitBtnConfirmarClick(const QString &numeroRecibo, const QSt
     if (m_ocupado || !m_estado.carregado || m_estado.faturamento)
         return;
     Ocupado ocupado(m_ocupado);
+    m_campoComFalha.reset();
     RunGuarded(
         m_dialogs, [&] { confirma(numeroRecibo, centro, dotacao); }, [this] { aposFalha(); });
+    if (m_campoComFalha)
+        emit foco(*m_campoComFalha);
 }
 
 QString Autorizacao::idExistente(const QString &tabela, const QString &coluna, const QString &valor,
-                                 const QString &desconhecido)
+                                 const QString &desconhecido, CampoAutorizacao campo)
 {
     // "|" separates key values in a look-up: such a text could only match the wrong row.
     const std::optional<QString> id =
         valor.contains(u'|') ? std::nullopt
                              : m_dm.uteis().BuscaCampo(m_dm.ZConnectionMySQL(), u"id"_s, tabela, coluna, valor);
-    if (!id)
+    if (!id) {
+        m_campoComFalha = campo;
         throw AppError(desconhecido.arg(valor));
+    }
     return *id;
 }
 
@@ -171,14 +176,17 @@ void Autorizacao::confirma(const QString &numeroRecibo, const QString &centro, c
 {
     if (numeroRecibo.isEmpty()) {
         m_dialogs.information(u"O campo Número Recibo não foi preenchido"_s);
+        m_campoComFalha = CampoAutorizacao::NumRecibo;
         return;
     }
     // Everything is checked before the first write: an unknown centre or allocation, a value or
     // a rate that cannot be posted, stops here with nothing written.
-    const QString idCentro = idExistente(u"adm_centro_despesa"_s, u"Sigla"_s, centro,
-                                         u"O centro de despesa \"%1\" não está cadastrado; nada foi gravado."_s);
-    const QString idDotacao = idExistente(u"adm_dotacoes"_s, u"Numero"_s, dotacao,
-                                          u"A dotação \"%1\" não está cadastrada; nada foi gravado."_s);
+    const QString idCentro =
+        idExistente(u"adm_centro_despesa"_s, u"Sigla"_s, centro,
+                    u"O centro de despesa \"%1\" não está cadastrado; nada foi gravado."_s, CampoAutorizacao::Centro);
+    const QString idDotacao =
+        idExistente(u"adm_dotacoes"_s, u"Numero"_s, dotacao,
+                    u"A dotação \"%1\" não está cadastrada; nada foi gravado."_s, CampoAutorizacao::Dotacao);
     const double valorTotal = valorExigido(u"valor_total", u"valor total"_s);
     const double valorCentro = valorExigido(u"valor_centro", u"valor do centro"_s);
     m_consulta.open(Consultas::Taxas(idCentro) + u';');

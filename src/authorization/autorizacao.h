@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 class DMDados;
 class DialogService;
@@ -29,6 +30,9 @@ struct EstadoAutorizacao {
     int maxNotaFiscal = 0;        // the longest number the column holds; 0: not known
     int maxRecibo = 0;            // EditNumRecibo, likewise
 };
+
+// The boxes of the dialog a message can be about.
+enum class CampoAutorizacao { NumRecibo, Centro, Dotacao };
 
 // The authorisation dialog's logic, on the current request of the pending list: invoicing
 // ("Atualizar": the invoice number, the confirmation e-mail) and settling ("Confirmar": the
@@ -64,13 +68,16 @@ signals:
     void estadoMudou();
     void ocultar();  // "Confirmar" hides the dialog before its success message
     void fechar();
+    // After a message about what the operator typed or chose (and after the dialog was read
+    // again): the box at fault.
+    void foco(CampoAutorizacao campo);
 
 private:
     void mudaEstado(const EstadoAutorizacao &estado);
     void atualiza(const QString &notaFiscal);
     void confirma(const QString &numeroRecibo, const QString &centro, const QString &dotacao);
-    QString idExistente(const QString &tabela, const QString &coluna, const QString &valor,
-                        const QString &desconhecido);
+    QString idExistente(const QString &tabela, const QString &coluna, const QString &valor, const QString &desconhecido,
+                        CampoAutorizacao campo);
     // A value of the request that the postings need: neither missing nor negative. Throws.
     double valorExigido(const char16_t *coluna, const QString &nome) const;
     // Runs the writing; a failure (not a refusal) leaves its error row, then goes on to the guard.
@@ -88,5 +95,6 @@ private:
     QString m_idAutorizacao;  // the request the dialog loaded
     qint64 m_idPessoa = 0;
     RateioTaxas m_rateio;
-    bool m_ocupado = false;  // an action is running: a second press does nothing
+    bool m_ocupado = false;                           // an action is running: a second press does nothing
+    std::optional<CampoAutorizacao> m_campoComFalha;  // the box the action's message was about
 };

@@ -193,6 +193,7 @@ FormAutorizacao::FormAutorizacao(DMDados &dm, DialogService &dialogs, SessaoAuto
     connect(&m_autorizacao, &Autorizacao::estadoMudou, this, &FormAutorizacao::aplicaEstado);
     connect(&m_autorizacao, &Autorizacao::ocultar, this, &QWidget::hide);
     connect(&m_autorizacao, &Autorizacao::fechar, this, &QDialog::accept);
+    connect(&m_autorizacao, &Autorizacao::foco, this, &FormAutorizacao::focoNoCampo);
     aplicaEstado();
 }
 
@@ -214,6 +215,27 @@ void FormAutorizacao::PngBitBtnConfirmarClick()
         m_autorizacao.PngBitBtnConfirmarClick(m_ui->EditNumRecibo->text(), m_ui->ComboBoxCentro->currentText(),
                                               m_ui->ComboBoxDotacao->currentText());
     });
+}
+
+void FormAutorizacao::focoNoCampo(CampoAutorizacao campo)
+{
+    Ui &ui = *m_ui;
+    QWidget *caixa = ui.EditNumRecibo;
+    QLineEdit *texto = ui.EditNumRecibo;
+    switch (campo) {
+    case CampoAutorizacao::NumRecibo:
+        break;
+    case CampoAutorizacao::Centro:
+        caixa = ui.ComboBoxCentro;
+        texto = ui.ComboBoxCentro->lineEdit();
+        break;
+    case CampoAutorizacao::Dotacao:
+        caixa = ui.ComboBoxDotacao;
+        texto = ui.ComboBoxDotacao->lineEdit();
+        break;
+    }
+    caixa->setFocus(Qt::OtherFocusReason);
+    texto->selectAll();
 }
 
 void FormAutorizacao::keyPressEvent(QKeyEvent *event)

@@ -36,6 +36,7 @@ private:
     void FormShow();
     void PngBitBtnAtualizarClick();
     void PngBitBtnConfirmarClick();
+    void focoNoCampo(CampoAutorizacao campo);
 
     DialogService &m_dialogs;
     Autorizacao m_autorizacao;

@@ -162,6 +162,9 @@ void FormDetalhes::Ui::criaDescricao(QVBoxLayout *layout, QGroupBox *grupo)
     MemoDescricaoServico->setObjectName(u"MemoDescricaoServico"_s);
     MemoDescricaoServico->setFixedSize(490, 89);
     MemoDescricaoServico->setFont(FonteNegrito());
+    // Nothing typed here is kept: the description can be read and copied, and Tab moves on.
+    MemoDescricaoServico->setReadOnly(true);
+    MemoDescricaoServico->setTabChangesFocus(true);
     QPalette p = MemoDescricaoServico->palette();
     p.setColor(QPalette::Base, CorArmazenada(Cores::PainelInterno));
     p.setColor(QPalette::Text, CorArmazenada(Cores::TextoValor));

@@ -51,7 +51,12 @@ PainelRegistro::PainelRegistro(QWidget *parent) : QGroupBox(u"Dados da AutorizaÃ
     adiciona(u"LabelCentroDespesa"_s, u"Centro de Despesa"_s, u"LabelVerCentroDespesa"_s, LabelVerCentroDespesa, 147);
     adiciona(u"LabelValor"_s, u"Valor Total"_s, u"LabelVerValor"_s, LabelVerValor, 147);
     adiciona(u"LabelPrazo"_s, u"Prazo de Pagamento"_s, u"LabelVerPrazo"_s, LabelVerPrazo, 147);
-    adiciona(u"LabelNotaFiscal"_s, u"Nota Fiscal"_s, u"LabelVerNotaFiscal"_s, LabelVerNotaFiscal, 147);
+    QLabel *notaFiscal =
+        adiciona(u"LabelNotaFiscal"_s, u"Nota Fiscal"_s, u"LabelVerNotaFiscal"_s, LabelVerNotaFiscal, 147);
+    // An invoice number holds up to 30 characters, more than the room left of "Cancelar Nota":
+    // its value starts after its caption and goes on a second line within the row when needed.
+    notaFiscal->setFixedWidth(notaFiscal->sizeHint().width() + 6);
+    static_cast<ElidedLabel *>(LabelVerNotaFiscal)->setQuebraLinhas(true);
 
     m_cancelar = new IconButton(u"Cancelar &Nota"_s, u"cancelar"_s, IconButton::GlyphSize::Small, this);
     m_cancelar->setObjectName(u"PngBitBtnCancelar"_s);

@@ -214,6 +214,7 @@ FormRelatorio::FormRelatorio(DMDados &dm, DialogService &dialogs, std::unique_pt
     connect(ui.PngBitBtnVoltar, &QPushButton::clicked, this, &QDialog::reject);
     connect(&m_relatorio, &Relatorio::estadoMudou, this, &FormRelatorio::aplicaEstado);
     connect(&m_relatorio, &Relatorio::focoNoMes, this, &FormRelatorio::focoNoMes);
+    connect(&m_relatorio, &Relatorio::focoNasOpcoes, this, &FormRelatorio::focoNasOpcoes);
     aplicaEstado();
 }
 
@@ -255,6 +256,11 @@ void FormRelatorio::focoNoMes()
 {
     m_ui->ComboBoxMes->setFocus(Qt::OtherFocusReason);
     m_ui->ComboBoxMes->lineEdit()->selectAll();
+}
+
+void FormRelatorio::focoNasOpcoes()
+{
+    m_ui->RadioButtonUnidade->setFocus(Qt::OtherFocusReason);
 }
 
 void FormRelatorio::aplicaEstado()

@@ -44,6 +44,7 @@ private:
     void PngBitBtnExportarCsvClick();
     void PngBitBtnExportarPlanilhaClick();
     void focoNoMes();
+    void focoNasOpcoes();
 
     DialogService &m_dialogs;
     std::unique_ptr<FileDialogChooser> m_escolhaPropria;  // when none was given

@@ -159,6 +159,7 @@ std::optional<Relatorio::Escolha> Relatorio::escolhe()
             tipo = Tipo::Unidade;
         } else {
             m_dialogs.information(u"Selecione alguma opção"_s);
+            emit focoNasOpcoes();
             return std::nullopt;
         }
     }

@@ -85,6 +85,8 @@ signals:
     void estadoMudou();
     // The month was refused: the window puts the focus on its box.
     void focoNoMes();
+    // "Com Opções" without a choice of unit or centre: the window puts the focus on the first.
+    void focoNasOpcoes();
 
 private:
     // The report the boxes choose: its statement (empty for a type the dialog does not know), layout,

@@ -8,6 +8,7 @@
 #include "scripted_wait.h"
 #include "test_database.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDialog>
 #include <QLabel>
@@ -60,7 +61,7 @@ protected:
     QDialog *openDetails()
     {
         QTest::mouseClick(window.findChild<IconButton *>(u"PngBitBtnDetalhes"_s), Qt::LeftButton);
-        QDialog *d = window.findChild<QDialog *>(u"FormDetalhes"_s);
+        auto *d = window.findChild<QDialog *>(u"FormDetalhes"_s);
         EXPECT_NE(d, nullptr);
         if (!d)
             return nullptr;
@@ -165,4 +166,41 @@ TEST_F(Detalhes, ACompanyWithoutARowLeavesEveryValueEmptyAndTheWholeTotalInterna
                                          u" = "_s, u" = "_s}));
     // No rates query is composed without a paying centre, so there is no error to show.
     EXPECT_TRUE(dialogs.shown().isEmpty()) << dialogs.texts().join(u'\n').toStdString();
+}
+
+// Every caption and value keeps the ink of accented capitals and descenders and shows the
+// fixture's value whole, in the window's own size; the description is read, never edited, and
+// Tab leaves it for "Voltar".
+TEST_F(Detalhes, TextsFitTheirLabelsAndTheDescriptionIsReadOnly)
+{
+    db.exec(u"UPDATE zelmor.ps_empresa SET nome_empresa = 'LABÉTICA Ensaios Jurídicos Ágil Ltda.'"
+            " WHERE ID_empresa = 1"_s);
+    signInOn101();
+    QDialog *d = openDetails();
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->size(), QSize(568, 638));
+    const QString tinta = u"ÁÉÍÓÚÇÃÕ gjpqy"_s;
+    for (QLabel *l : d->findChildren<QLabel *>()) {
+        if (!l->isVisible() || l->text().isEmpty())
+            continue;
+        SCOPED_TRACE(l->objectName().toStdString() + ": " + l->text().toStdString());
+        const QFontMetrics fm(l->font());
+        EXPECT_LE(fm.boundingRect(tinta).height(), l->contentsRect().height());
+        EXPECT_LE(fm.horizontalAdvance(l->text()), l->contentsRect().width());
+        EXPECT_TRUE(d->rect().contains(QRect(l->mapTo(d, QPoint(0, 0)), l->size())));
+    }
+    EXPECT_EQ(label(d, "LabelVerContratante"), u"LABÉTICA Ensaios Jurídicos Ágil Ltda."_s);
+
+    auto *descricao = d->findChild<QPlainTextEdit *>(u"MemoDescricaoServico"_s);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(d));
+    descricao->setFocus();
+    QTest::keyClicks(descricao, u"xyz"_s);
+    QTest::keyClick(descricao, Qt::Key_Delete);
+    EXPECT_EQ(memo(d), u"Ensaio de tração\nRelatório técnico\nDuas vias"_s);
+    QTest::keyClick(descricao, Qt::Key_Tab);
+    ASSERT_NE(QApplication::focusWidget(), nullptr);
+    EXPECT_EQ(QApplication::focusWidget()->objectName(), u"PngBitBtnVoltar"_s);
+    EXPECT_EQ(memo(d), u"Ensaio de tração\nRelatório técnico\nDuas vias"_s) << "no tab typed into it";
+    d->close();
+    ASSERT_EVENTUALLY(window.findChild<QDialog *>(u"FormDetalhes"_s) == nullptr);
 }

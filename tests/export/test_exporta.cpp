@@ -67,6 +67,70 @@ TEST(ExportaCsv, ATableWithoutRowsOrTotalsIsItsTitlesAlone)
     EXPECT_EQ(TextoCsv(t), QByteArray("\xEF\xBB\xBF\"A;B\";Valor\r\n"));
 }
 
+// A text a spreadsheet would run as a formula goes out behind an apostrophe; numbers, money and days
+// of the same look stay what they are, and so does a text whose risky character is not the first.
+TEST(ExportaCsv, ATextThatWouldRunAsAFormulaKeepsALeadingApostrophe)
+{
+    const struct {
+        QVariant valor;
+        TipoColuna coluna;
+        QByteArray campo;
+    } casos[] = {
+        {u"=SOMA(A1)"_s, TipoColuna::Texto, "'=SOMA(A1)"},
+        {u"+55 16 3333-0000"_s, TipoColuna::Texto, "'+55 16 3333-0000"},
+        {u"-"_s, TipoColuna::Texto, "'-"},
+        {u"@usuario"_s, TipoColuna::Texto, "'@usuario"},
+        {u"\tcampo"_s, TipoColuna::Texto, "'\tcampo"},
+        {u"\r=1+1"_s, TipoColuna::Texto, "\"'\r=1+1\""},
+        {u"=HYPERLINK(\"x\";\"y\")"_s, TipoColuna::Texto, R"csv("'=HYPERLINK(""x"";""y"")")csv"},
+        {u"-12"_s, TipoColuna::Texto, "'-12"},
+        {u"=1+1"_s, TipoColuna::Dinheiro, "'=1+1"},  // not a number: written as the text it is
+        {u"A=B"_s, TipoColuna::Texto, "A=B"},
+        {u" =1"_s, TipoColuna::Texto, " =1"},
+        {QString(), TipoColuna::Texto, ""},
+        {-12.5, TipoColuna::Dinheiro, "-12,50"},
+        {u"-12.5"_s, TipoColuna::Dinheiro, "-12,50"},
+        {-3, TipoColuna::Numero, "-3"},
+        {QDate(2026, 3, 2), TipoColuna::Data, "02/03/2026"},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.campo.toStdString());
+        TabelaExportacao t;
+        t.colunas = {{u"Coluna"_s, c.coluna}};
+        t.linhas = {{c.valor}};
+        EXPECT_EQ(TextoCsv(t), QByteArray("\xEF\xBB\xBF") + "Coluna\r\n" + c.campo + "\r\n");
+    }
+
+    // Titles and totals rows are texts too.
+    TabelaExportacao t;
+    t.colunas = {{u"=Total"_s, TipoColuna::Texto}, {u"Valor"_s, TipoColuna::Dinheiro}};
+    t.totais = {QVariantList{u"+Soma"_s, -1.5}};
+    EXPECT_EQ(TextoCsv(t), QByteArray("\xEF\xBB\xBF'=Total;Valor\r\n'+Soma;-1,50\r\n"));
+}
+
+// The workbook keeps such a text as a text cell: never a formula, and the text unchanged.
+TEST(ExportaPlanilha, ATextThatLooksLikeAFormulaStaysAText)
+{
+    TabelaExportacao t;
+    t.colunas = {{u"Texto"_s, TipoColuna::Texto}, {u"Valor"_s, TipoColuna::Dinheiro}};
+    t.linhas = {{u"=SOMA(A1)"_s, -2.5}, {u"@usuario"_s, u"=1+1"_s}};
+    QTemporaryDir pasta;
+    const QString arquivo = pasta.filePath(u"formulas.xlsx"_s);
+    ExportaPlanilha(t, arquivo);
+
+    const QString folha = QString::fromUtf8(unzip(arquivo, u"xl/worksheets/sheet1.xml"_s));
+    const QString strings = QString::fromUtf8(unzip(arquivo, u"xl/sharedStrings.xml"_s));
+    const auto c = celulas(folha);
+    ASSERT_FALSE(c.empty());
+    EXPECT_FALSE(folha.contains(u"<f>"_s)) << folha.toStdString();
+    for (const char *texto : {"A2", "A3", "B3"})
+        EXPECT_EQ(c.at(QString::fromLatin1(texto)).tipo, u"s"_s) << texto;
+    EXPECT_TRUE(c.at(u"B2"_s).tipo.isEmpty());
+    EXPECT_EQ(c.at(u"B2"_s).valor, u"-2.5"_s);
+    for (const QString &s : {u"<t>=SOMA(A1)</t>"_s, u"<t>@usuario</t>"_s, u"<t>=1+1</t>"_s})
+        EXPECT_TRUE(strings.contains(s)) << s.toStdString() << "\n" << strings.toStdString();
+}
+
 TEST(ExportaPlanilha, WritesNumbersAsNumbersDaysAsDatesAndBoldTitlesAndTotals)
 {
     QTemporaryDir pasta;

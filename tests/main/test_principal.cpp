@@ -227,7 +227,7 @@ TEST_F(Principal, DatesFitTheirCellsAndLongValuesShowWholeInATooltip)
     EXPECT_EQ(QFontInfo(gridFont).family(), u"Tahoma"_s);
     const QFontMetrics grid(gridFont);
     EXPECT_LE(grid.horizontalAdvance(u"12/12/2026 11:00:00"_s) + 8, 113) << "the Data column keeps its 113 px";
-    QLabel *date = child<QLabel>("StatusData");
+    auto *date = child<QLabel>("StatusData");
     EXPECT_GE(date->contentsRect().width(), date->fontMetrics().horizontalAdvance(date->text()));
 
     db.exec(u"UPDATE zelmor.ps_autoriza SET unidade_executora ="
@@ -236,7 +236,7 @@ TEST_F(Principal, DatesFitTheirCellsAndLongValuesShowWholeInATooltip)
     // Captions keep their whole text; captions and values side by side, never over each other;
     // the date right of the operator.
     for (const char *caption : {"LabelEmail", "LabelSenha", "LabelNumero", "LabelUnidadeExecutora"}) {
-        QLabel *label = child<QLabel>(caption);
+        auto *label = child<QLabel>(caption);
         EXPECT_GE(label->width(), label->fontMetrics().horizontalAdvance(label->text())) << caption;
     }
     for (const auto &[caption, value] :
@@ -248,6 +248,38 @@ TEST_F(Principal, DatesFitTheirCellsAndLongValuesShowWholeInATooltip)
     EXPECT_TRUE(unit->text().endsWith(u"Construção Civil"_s)) << "the whole text is kept";
     EXPECT_TRUE(unit->isElided());
     EXPECT_FALSE(child<ElidedLabel>("LabelVerNumero")->isElided());
+}
+
+// An invoice number as long as its column (30 characters) shows whole in the panel, beside
+// "Cancelar Nota" and above "Detalhes"; every caption and value keeps the ink of accents and
+// descenders.
+TEST_F(Principal, ThePanelShowsAWholeInvoiceNumberAndWholeAccents)
+{
+    const QString tinta = u"ÁÉÍÓÚÇÃÕ gjpqy"_s;
+    for (const QString &numero : {QString(30, u'8'), u"NFS-E 2026/0000123456-SERIE-AB"_s, u"NF-102"_s}) {
+        SCOPED_TRACE(numero.toStdString());
+        ASSERT_LE(numero.size(), 30);
+        db.exec(u"UPDATE zelmor.ps_autoriza SET num_notafiscal = '%1' WHERE ID_autorizacao = 102"_s.arg(numero));
+        signIn(u"ana.lima@unidade.localhost"_s);
+        auto *nota = child<ElidedLabel>("LabelVerNotaFiscal");
+        ASSERT_EQ(nota->text(), numero);
+        EXPECT_FALSE(nota->isElided());
+        EXPECT_LE(nota->heightForWidth(nota->width()), nota->height()) << "every line in sight";
+        EXPECT_GE(nota->contentsRect().height(), QFontMetrics(nota->font()).boundingRect(tinta).height());
+        auto *painel = child<QWidget>("GroupBoxDados");
+        const QRect onde(nota->mapTo(painel, QPoint(0, 0)), nota->size());
+        EXPECT_TRUE(painel->rect().contains(onde));
+        EXPECT_LE(onde.right(), button("PngBitBtnCancelar")->geometry().left());
+        EXPECT_LE(onde.bottom(), button("PngBitBtnDetalhes")->geometry().top());
+        EXPECT_GE(onde.left(), child<QLabel>("LabelNotaFiscal")->geometry().right());
+        for (QLabel *l : painel->findChildren<QLabel *>()) {
+            if (l->text().isEmpty())
+                continue;
+            SCOPED_TRACE(l->objectName().toStdString());
+            EXPECT_LE(QFontMetrics(l->font()).boundingRect(tinta).height(), l->contentsRect().height());
+        }
+        QTest::mouseClick(button("PngBitBtnDesconectar"), Qt::LeftButton);
+    }
 }
 
 namespace {

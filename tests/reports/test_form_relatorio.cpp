@@ -364,6 +364,49 @@ TEST_F(JanelaRelatorio, AMonthOutsideTheListPutsTheFocusBackInTheMonthBox)
     EXPECT_TRUE(form->isVisible());
 }
 
+// After each message about the boxes, whichever button asked, the box at fault has the focus
+// (the month box with its text selected) and nothing is produced.
+TEST_F(JanelaRelatorio, AfterAMessageAboutABoxTheFocusIsInThatBox)
+{
+    const struct {
+        QString mes;
+        bool comOpcoes;
+        QString mensagem;
+        const char *campo;
+    } casos[] = {
+        {u"marco"_s, false, u"Mês inválido"_s, "ComboBoxMes"},
+        {u"13"_s, false, u"Mês inválido"_s, "ComboBoxMes"},
+        {u"Março"_s, true, u"Selecione alguma opção"_s, "RadioButtonUnidade"},
+    };
+    const char *botoes[] = {"PngBitBtnGerar", "PngBitBtnExportarCsv", "PngBitBtnExportarPlanilha"};
+    for (const auto &c : casos) {
+        for (const char *botao : botoes) {
+            SCOPED_TRACE(c.mensagem.toStdString() + " / " + c.mes.toStdString() + " / " + botao);
+            const QString pdf = dir.filePath(u"mensal.pdf"_s);
+            const auto form = abre(pdf);
+            ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+            dialogs.clear();
+            if (c.comOpcoes)
+                Child<QComboBox>(*form, "ComboBoxTipo")->setCurrentIndex(1);  // "Com Opções", nothing chosen
+            auto *mes = Child<QComboBox>(*form, "ComboBoxMes");
+            mes->lineEdit()->selectAll();
+            mes->lineEdit()->insert(c.mes);
+            auto *b = Child<IconButton>(*form, botao);
+            b->setFocus();
+            QTest::mouseClick(b, Qt::LeftButton);
+            EXPECT_EQ(dialogs.texts(), QStringList{c.mensagem});
+            ASSERT_NE(QApplication::focusWidget(), nullptr);
+            EXPECT_EQ(QApplication::focusWidget()->objectName(), QString::fromLatin1(c.campo));
+            if (QString::fromLatin1(c.campo) == u"ComboBoxMes") {
+                EXPECT_EQ(mes->lineEdit()->selectedText(), c.mes);
+            }
+            EXPECT_TRUE(arquivos.asked().isEmpty()) << "no file was asked for";
+            EXPECT_FALSE(QFile::exists(pdf));
+            EXPECT_TRUE(form->isVisible());
+        }
+    }
+}
+
 TEST_F(JanelaRelatorio, AMissingLayoutIsNamedWithItsFullPathAndTheDialogStaysOpen)
 {
     QTemporaryDir vazia;

@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QMainWindow>
 #include <QMessageBox>
+#include <QPainter>
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalSpy>
@@ -355,6 +356,101 @@ TEST(ElidedLabels, ShowMarkupInDataAsText)
     QApplication::sendEvent(&label, &help);
     EXPECT_TRUE(QToolTip::text().contains(valor.toHtmlEscaped())) << QToolTip::text().toStdString();
     QToolTip::hideText();
+}
+
+namespace {
+
+// The rows of an image that hold a pixel of the pen's colour (text drawn in black on white).
+int linhasComTinta(const QImage &imagem)
+{
+    int linhas = 0;
+    for (int y = 0; y < imagem.height(); ++y) {
+        for (int x = 0; x < imagem.width(); ++x) {
+            if (qGray(imagem.pixel(x, y)) < 160) {
+                ++linhas;
+                break;
+            }
+        }
+    }
+    return linhas;
+}
+
+QImage desenhado(QWidget &w)
+{
+    return w.grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+}  // namespace
+
+// Accents on capitals and descenders keep all their ink: a label at its own size shows as many
+// rows of ink as the same text drawn with room to spare, whatever the font and the alignment.
+TEST(ElidedLabels, AreAsTallAsTheInkOfAccentsAndDescenders)
+{
+    const QString texto = u"ÁÉÍÓÚÇÃÕ gjpqy João D'Ávila"_s;
+    const struct {
+        QString familia;
+        int pontos;
+        bool negrito;
+    } fontes[] = {{u"Tahoma"_s, 8, true},
+                  {u"Tahoma"_s, 8, false},
+                  {u"DejaVu Sans"_s, 8, true},
+                  {u"DejaVu Serif"_s, 11, false},
+                  {u"Tahoma"_s, 10, true}};
+    for (const auto &f : fontes) {
+        QFont fonte(f.familia, f.pontos);
+        fonte.setBold(f.negrito);
+        QImage livre(800, 200, QImage::Format_RGB32);
+        livre.fill(Qt::white);
+        {
+            QPainter p(&livre);
+            p.setFont(fonte);
+            p.setPen(Qt::black);
+            p.drawText(QPoint(20, 100), texto);
+        }
+        const int inteira = linhasComTinta(livre);
+        const QRect tinta = QFontMetrics(fonte).boundingRect(u"ÁÉÍÓÚÇÃÕgjpqy"_s);
+        for (const Qt::Alignment vertical : {Qt::AlignVCenter, Qt::AlignTop, Qt::AlignBottom}) {
+            SCOPED_TRACE(f.familia.toStdString() + " " + std::to_string(f.pontos) + (f.negrito ? " bold" : "")
+                         + " alignment " + std::to_string(vertical));
+            ElidedLabel label(texto);
+            label.setFont(fonte);
+            label.setAlignment(Qt::AlignLeft | vertical);
+            QPalette cores = label.palette();
+            cores.setColor(QPalette::Window, Qt::white);
+            cores.setColor(QPalette::WindowText, Qt::black);
+            label.setPalette(cores);
+            label.setAutoFillBackground(true);
+            label.resize(label.sizeHint().width() + 10, label.minimumSizeHint().height());
+            EXPECT_GE(label.contentsRect().height(), tinta.height());
+            EXPECT_EQ(linhasComTinta(desenhado(label)), inteira);
+        }
+    }
+}
+
+// A label that breaks its lines asks for the height they take at its width and shows them all;
+// one that does not is cut with "…" instead.
+TEST(ElidedLabels, BreakingLinesShowsALongNumberWhole)
+{
+    const QString numero = u"NFS-E 2026/0000123456-SERIE-AB"_s;
+    ASSERT_EQ(numero.size(), 30);
+    ElidedLabel label(numero);
+    QFont fonte(u"Tahoma"_s, 8);
+    fonte.setBold(true);
+    label.setFont(fonte);
+    const int largura = label.fontMetrics().horizontalAdvance(numero) / 2 + 20;
+    label.resize(largura, label.sizeHint().height());
+    EXPECT_TRUE(label.isElided());
+
+    label.setQuebraLinhas(true);
+    ASSERT_TRUE(label.hasHeightForWidth());
+    const int altura = label.heightForWidth(largura);
+    EXPECT_EQ(label.linhas(largura).size(), 2);
+    EXPECT_EQ(label.linhas(largura).join(QString()), numero);
+    EXPECT_GE(altura, QFontMetrics(fonte).boundingRect(u"ÁÉgjpq"_s).height() + QFontMetrics(fonte).height());
+    label.resize(largura, altura);
+    EXPECT_FALSE(label.isElided());
+    label.resize(largura, altura - 3);
+    EXPECT_TRUE(label.isElided()) << "one line short: the tooltip shows the rest";
 }
 
 TEST(MessageBoxes, CaptionsButtonsAndAnswers)

@@ -36,7 +36,12 @@ QString campo(const CelulaExportada &c)
     case CelulaExportada::Tipo::Texto:
         break;
     }
+    // A text a spreadsheet would take for a formula (or a sign, or a blank it trims) keeps its
+    // leading character as text behind an apostrophe, which the spreadsheet does not show.
+    static const QString arriscados = u"=+-@\t\r"_s;
     QString texto = c.texto;
+    if (!texto.isEmpty() && arriscados.contains(texto.front()))
+        texto.prepend(u'\'');
     if (!texto.contains(u';') && !texto.contains(u'"') && !texto.contains(u'\n') && !texto.contains(u'\r'))
         return texto;
     texto.replace(u"\""_s, u"\"\""_s);

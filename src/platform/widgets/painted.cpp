@@ -46,7 +46,7 @@ QLabel *RotuloPintado(const QString &name, const QString &text, int cor, QWidget
 
 QLabel *LegendaPintada(const QString &name, const QString &text, int cor, QWidget *parent, int pontos)
 {
-    QLabel *label = pinta(new QLabel(text, parent), name, cor, pontos);
+    QLabel *label = pinta(new ElidedLabel(text, parent), name, cor, pontos);
     label->setMinimumWidth(label->sizeHint().width());
     return label;
 }
@@ -56,6 +56,15 @@ void PintaCaixa(QWidget *box, bool negrito)
     QPalette p = box->palette();
     p.setColor(QPalette::Base, CorArmazenada(Cores::FundoExterno));
     p.setColor(QPalette::Text, CorArmazenada(Cores::TextoValor));
+    p.setColor(QPalette::ButtonText, CorArmazenada(Cores::TextoValor));
+    // A box that takes no typing lies flat on the panel behind it, its text dimmed halfway into it.
+    const QColor painel = CorArmazenada(Cores::PainelInterno);
+    const QColor texto = CorArmazenada(Cores::TextoValor);
+    p.setColor(QPalette::Disabled, QPalette::Base, painel);
+    const QColor apagado((texto.red() + painel.red()) / 2, (texto.green() + painel.green()) / 2,
+                         (texto.blue() + painel.blue()) / 2);
+    for (const QPalette::ColorRole papel : {QPalette::Text, QPalette::ButtonText, QPalette::WindowText})
+        p.setColor(QPalette::Disabled, papel, apagado);
     box->setPalette(p);
     QFont f = box->font();
     f.setBold(negrito);

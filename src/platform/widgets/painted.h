@@ -19,13 +19,14 @@ QFrame *PainelPintado(const QString &name, int cor, QWidget *parent, QFrame::Sha
 // whole in a tooltip when it does not fit, so a long value never widens its window.
 QLabel *RotuloPintado(const QString &name, const QString &text, int cor, QWidget *parent, int pontos = 8);
 
-// A caption beside a control or a value: never narrower than its text.
+// A caption beside a control or a value: never narrower than its text, never lower than its ink.
 QLabel *LegendaPintada(const QString &name, const QString &text, int cor, QWidget *parent, int pontos = 8);
 
 // A group box named `name` with a bold caption in amber; the controls inside take its bold font.
 void PintaGrupo(QGroupBox *grupo, const QString &name);
 
-// An input box (edit or combo box) on greyish blue with pale-yellow text, bold unless told.
+// An input box (edit or combo box) on greyish blue with pale-yellow text, bold unless told; while
+// disabled it lies flat on the slate blue of the panels, its text dimmed.
 void PintaCaixa(QWidget *box, bool negrito = true);
 
 // Bold Tahoma, 8 points unless said otherwise.

@@ -1,6 +1,7 @@
 #include "platform/widgets/values_grid.h"
 
 #include "platform/widgets/colors.h"
+#include "platform/widgets/elided_label.h"
 
 #include <QHeaderView>
 
@@ -41,7 +42,15 @@ ValuesGrid::ValuesGrid(const QColor &captionColour, QWidget *parent)
 void ValuesGrid::setLines(const QList<std::pair<QString, QString>> &lines)
 {
     clearContents();
-    setRowCount(std::max(visibleRows, static_cast<int>(lines.size())));
+    const int quantas = std::max(visibleRows, static_cast<int>(lines.size()));
+    setRowCount(quantas);
+    // Up to where the ink of a line still fits with room around it, more lines share the grid's
+    // height, so a split of three receiving centres shows "Valor Total" without scrolling.
+    const int minima = TintaDaLinha(font()).height() + 4;
+    const int altura = std::max(minima, std::min(alturaLinha, height() / quantas));
+    verticalHeader()->setDefaultSectionSize(altura);
+    for (int row = 0; row < quantas; ++row)
+        setRowHeight(row, altura);
     for (int row = 0; row < lines.size(); ++row) {
         auto *caption = new QTableWidgetItem(lines[row].first);
         caption->setForeground(m_captionColour);
