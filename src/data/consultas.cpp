@@ -131,6 +131,25 @@ QString Detalhes(const QString &idAutorizacao)
            + idAutorizacao;
 }
 
+QString SituacaoHistorico(const QString &idAutorizacao)
+{
+    return u"SELECT numero_autorizacao, ID_pessoa, num_notafiscal, num_recibo, data_baixa, baixa"
+           " FROM zelmor.ps_autoriza WHERE ID_autorizacao = "_s
+           + idAutorizacao + u';';
+}
+
+QString Historico(const QString &idAutorizacao)
+{
+    // "ID", an optional ":" and blanks, the digits, then anything but a digit.
+    const QString nomeia = u" REGEXP "_s + Aspas(u"ID:?[[:space:]]*"_s + idAutorizacao + u"([^0-9]|$)"_s);
+    const QString vazio = Aspas(QString());
+    return u"SELECT L.data, L.usuario, "_s + vazio + u" AS ip, L.descricao, "_s + vazio
+           + u" AS erro, 0 AS falha, L.id FROM zelmor.ps_log L WHERE L.descricao"_s + nomeia
+           + u" UNION ALL SELECT E.data, E.usuario, E.ip, E.descricao, E.erro, 1 AS falha, E.id"
+             " FROM zelmor.ps_log_erro E WHERE E.descricao"_s
+           + nomeia + u" ORDER BY data, falha, id;"_s;
+}
+
 QString RelatorioMensal(const QString &mes, const QString &ano)
 {
     return u"SELECT A.numero_autorizacao, A.valor_centro, DATE(A.Data) AS data, A.Nome, A.Sigla "

@@ -1,5 +1,6 @@
 #include "details/form_detalhes.h"
 
+#include "details/form_historico.h"
 #include "platform/widgets/colors.h"
 #include "platform/widgets/elided_label.h"
 #include "platform/widgets/handler_guard.h"
@@ -87,6 +88,7 @@ struct FormDetalhes::Ui {
     QLabel *LabelVerUnidade = nullptr;
     QLabel *LabelVerCentro = nullptr;
     QLabel *LabelVerCondicoes = nullptr;
+    IconButton *PngBitBtnHistorico = nullptr;
     IconButton *PngBitBtnVoltar = nullptr;
 
     QGroupBox *criaGrupo(QWidget *parent);
@@ -196,7 +198,7 @@ void FormDetalhes::Ui::criaCentro(QVBoxLayout *layout, QGroupBox *grupo)
         .campo(u"LabelCentro"_s, u"Centro Despesa a Creditar"_s, u"LabelVerCentro"_s, LabelVerCentro);
 }
 
-// The payment terms, with "Voltar" at the end of their line.
+// The payment terms, with "Histórico" and "Voltar" at the end of their line.
 void FormDetalhes::Ui::criaCondicoes(QVBoxLayout *layout, QGroupBox *grupo)
 {
     auto *ultima = new QHBoxLayout;
@@ -205,18 +207,24 @@ void FormDetalhes::Ui::criaCondicoes(QVBoxLayout *layout, QGroupBox *grupo)
     condicoes->setFixedWidth(direita);
     LabelVerCondicoes = RotuloPintado(u"LabelVerCondicoes"_s, QString(), Cores::TextoValor, grupo);
     LabelVerCondicoes->setMinimumWidth(30);
+    PngBitBtnHistorico = new IconButton(u"&Histórico"_s, u"relatorio"_s, IconButton::GlyphSize::Small, grupo);
+    PngBitBtnHistorico->setObjectName(u"PngBitBtnHistorico"_s);
+    PngBitBtnHistorico->setFixedSize(100, 28);
     PngBitBtnVoltar = new IconButton(u"Voltar"_s, u"voltar"_s, IconButton::GlyphSize::Small, grupo);
     PngBitBtnVoltar->setObjectName(u"PngBitBtnVoltar"_s);
     PngBitBtnVoltar->setFixedSize(90, 28);
     ultima->addWidget(condicoes);
     ultima->addWidget(LabelVerCondicoes, 1);
     ultima->addSpacing(8);
+    ultima->addWidget(PngBitBtnHistorico);
+    ultima->addSpacing(6);
     ultima->addWidget(PngBitBtnVoltar);
     layout->addLayout(ultima);
 }
 
-FormDetalhes::FormDetalhes(DMDados &dm, DialogService &dialogs, QWidget *parent)
-    : QDialog(parent), m_dialogs(dialogs), m_detalhes(dm), m_ui(std::make_unique<Ui>())
+FormDetalhes::FormDetalhes(DMDados &dm, DialogService &dialogs, QString operador, QWidget *parent)
+    : QDialog(parent), m_dm(dm), m_dialogs(dialogs), m_operador(std::move(operador)), m_detalhes(dm),
+      m_ui(std::make_unique<Ui>())
 {
     QFrame *fundo = PreparaJanela(this, {.nome = u"FormDetalhes"_s,
                                          .titulo = u"Detalhes Prestação de Serviços"_s,
@@ -233,7 +241,9 @@ FormDetalhes::FormDetalhes(DMDados &dm, DialogService &dialogs, QWidget *parent)
     fundoLayout->setContentsMargins(8, 8, 8, 8);
     fundoLayout->addWidget(campos);
 
-    setTabOrder(m_ui->MemoDescricaoServico, m_ui->PngBitBtnVoltar);
+    setTabOrder(m_ui->MemoDescricaoServico, m_ui->PngBitBtnHistorico);
+    setTabOrder(m_ui->PngBitBtnHistorico, m_ui->PngBitBtnVoltar);
+    connect(m_ui->PngBitBtnHistorico, &QPushButton::clicked, this, &FormDetalhes::PngBitBtnHistoricoClick);
     connect(m_ui->PngBitBtnVoltar, &QPushButton::clicked, this, &FormDetalhes::PngBitBtnVoltarClick);
     connect(&m_detalhes, &DetalhesAutorizacao::dadosMudaram, this, &FormDetalhes::aplicaDados);
 }
@@ -248,6 +258,15 @@ void FormDetalhes::FormShow()
 void FormDetalhes::PngBitBtnVoltarClick()
 {
     close();
+}
+
+void FormDetalhes::PngBitBtnHistoricoClick()
+{
+    // Over this dialog, on the request it shows; destroyed when it closes.
+    Guarded(m_dialogs, [this] {
+        auto *historico = new FormHistorico(m_dm, m_dialogs, m_operador, m_detalhes.dados().idAutorizacao, this);
+        historico->show();
+    });
 }
 
 void FormDetalhes::aplicaDados()

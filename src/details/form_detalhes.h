@@ -12,23 +12,26 @@ class DMDados;
 // description, centre, payment terms and fee split, read-only. It loads once, when first shown,
 // and is destroyed when it closes ("Voltar" or the title bar), so every opening starts afresh.
 // Its widgets are private and carry the names of the operators' manuals ("LabelVerContratante",
-// "MemoDescricaoServico", "StringGridValores", "PngBitBtnVoltar", ...).
+// "MemoDescricaoServico", "StringGridValores", "PngBitBtnHistorico", "PngBitBtnVoltar", ...).
 class FormDetalhes : public QDialog {
     Q_OBJECT
 
 public:
-    FormDetalhes(DMDados &dm, DialogService &dialogs, QWidget *parent = nullptr);
+    // operador: the sign-in address, for what the history's e-mail logs.
+    FormDetalhes(DMDados &dm, DialogService &dialogs, QString operador, QWidget *parent = nullptr);
     ~FormDetalhes() override;
-
 
 private:
     struct Ui;
 
     void FormShow();
     void PngBitBtnVoltarClick();
+    void PngBitBtnHistoricoClick();
     void aplicaDados();
 
+    DMDados &m_dm;
     DialogService &m_dialogs;
+    QString m_operador;
     DetalhesAutorizacao m_detalhes;
     std::unique_ptr<Ui> m_ui;
 };

@@ -46,6 +46,7 @@ private:
     void PngBitBtnRelatorioClick();
     void PngBitBtnCancelarClick();
     void PngBitBtnDetalhesClick();
+    void PngBitBtnHistoricoClick();
     void PngBitBtnImprimirClick();
     void PngBitBtnAtualizarListaClick();
     void AbreAutorizacaoDaLista();

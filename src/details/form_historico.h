@@ -1,0 +1,37 @@
+#pragma once
+
+#include "details/historico_pedido.h"
+
+#include <QDialog>
+#include <memory>
+
+class DialogService;
+class DMDados;
+
+// "Histórico da Autorização": one request's number, invoice, receipt, settlement and the invoice
+// cancellations the log records, above every audit row that names the request, oldest first;
+// "Reenviar e-mail" sends the confirmation again. Read when first shown, destroyed when it
+// closes. Its widgets are private: "LabelVerNumero", "LabelVerNotaFiscal", "LabelVerRecibo",
+// "LabelVerDataBaixa", "LabelVerCanceladas", "StringGridHistorico", "PngBitBtnReenviarEmail",
+// "PngBitBtnVoltar".
+class FormHistorico : public QDialog {
+    Q_OBJECT
+
+public:
+    // operador: the sign-in address; idAutorizacao: the request to show.
+    FormHistorico(DMDados &dm, DialogService &dialogs, const QString &operador, QString idAutorizacao,
+                  QWidget *parent = nullptr);
+    ~FormHistorico() override;
+
+private:
+    struct Ui;
+
+    void FormShow();
+    void PngBitBtnReenviarEmailClick();
+    void aplicaDados();
+
+    DialogService &m_dialogs;
+    HistoricoPedido m_historico;
+    QString m_idAutorizacao;
+    std::unique_ptr<Ui> m_ui;
+};
