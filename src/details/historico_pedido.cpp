@@ -35,8 +35,7 @@ QString dataHora(const QVariant &valor)
 }  // namespace
 
 HistoricoPedido::HistoricoPedido(DMDados &dm, DialogService &dialogs, QString operador, QObject *parent)
-    : QObject(parent), m_dm(dm), m_dialogs(dialogs), m_operador(std::move(operador)),
-      m_consulta(dm.ZConnectionMySQL())
+    : QObject(parent), m_dm(dm), m_dialogs(dialogs), m_operador(std::move(operador)), m_consulta(dm.ZConnectionMySQL())
 {
 }
 

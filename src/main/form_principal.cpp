@@ -434,7 +434,8 @@ void FormPrincipal::PngBitBtnDetalhesClick()
 void FormPrincipal::PngBitBtnHistoricoClick()
 {
     // The panel's request; a new modal dialog for every opening, destroyed when it closes.
-    Guarded(m_dialogs, [this] { (new FormHistorico(m_dm, m_dialogs, m_sessao.Operador(), m_sessao.idRegistro(), this))->show(); });
+    Guarded(m_dialogs,
+            [this] { (new FormHistorico(m_dm, m_dialogs, m_sessao.Operador(), m_sessao.idRegistro(), this))->show(); });
 }
 
 void FormPrincipal::PngBitBtnImprimirClick()

@@ -55,7 +55,10 @@ protected:
         mailsBefore = MailCount();
     }
 
-    int logRows() { return count(u"SELECT (SELECT COUNT(*) FROM zelmor.ps_log) + (SELECT COUNT(*) FROM zelmor.ps_log_erro)"_s); }
+    int logRows()
+    {
+        return count(u"SELECT (SELECT COUNT(*) FROM zelmor.ps_log) + (SELECT COUNT(*) FROM zelmor.ps_log_erro)"_s);
+    }
 
     static QStringList linhas(const DadosHistorico &d)
     {
@@ -69,10 +72,14 @@ protected:
     qsizetype mailsBefore = 0;
 };
 
-const QString nf202Ana = u"19/03/2026 10:00:00 | ana.lima@unidade.localhost |  | [Atualizou Nota Fiscal - Prestacao Servico (ID: 202)] | "_s;
-const QString cancelou202 = u"19/03/2026 11:00:00 | ana.lima@unidade.localhost |  | [Cancelou Nota Fiscal - Prestacao Servico (ID: 202)] | "_s;
-const QString nf202Beatriz = u"19/03/2026 12:00:00 | beatriz.rocha@oxa.localhost |  | [Atualizou Nota Fiscal - Prestacao Servico (ID: 202)] | "_s;
-const QString erro202 = u"19/03/2026 12:00:00 | ana.lima@unidade.localhost | 10.0.0.7 | [Enviou E-mail Prestacao Servico (ID: 202)] | Servidor <smtp> fora do ar"_s;
+const QString nf202Ana =
+    u"19/03/2026 10:00:00 | ana.lima@unidade.localhost |  | [Atualizou Nota Fiscal - Prestacao Servico (ID: 202)] | "_s;
+const QString cancelou202 =
+    u"19/03/2026 11:00:00 | ana.lima@unidade.localhost |  | [Cancelou Nota Fiscal - Prestacao Servico (ID: 202)] | "_s;
+const QString nf202Beatriz =
+    u"19/03/2026 12:00:00 | beatriz.rocha@oxa.localhost |  | [Atualizou Nota Fiscal - Prestacao Servico (ID: 202)] | "_s;
+const QString erro202 =
+    u"19/03/2026 12:00:00 | ana.lima@unidade.localhost | 10.0.0.7 | [Enviou E-mail Prestacao Servico (ID: 202)] | Servidor <smtp> fora do ar"_s;
 
 }  // namespace
 
@@ -112,8 +119,8 @@ TEST_F(Historico, TheConfirmationCanBeSentAgainOnlyWhileInvoicedAndNotSettled)
         const char16_t *dataBaixa;
     } casos[] = {
         {u"202", true, u"NF-202", u"", u""},
-        {u"201", false, u"", u"", u""},  // no invoice number (NULL)
-        {u"203", false, u"", u"", u""},  // cancelled: empty text
+        {u"201", false, u"", u"", u""},                      // no invoice number (NULL)
+        {u"203", false, u"", u"", u""},                      // cancelled: empty text
         {u"206", false, u"NF-706", u"R-55", u"20/01/2026"},  // settled
         {u"999", false, u"", u"", u""},                      // no such request
         {u"20 OR 1=1", false, u"", u"", u""},                // not an id: nothing is sent to the server
@@ -135,8 +142,9 @@ TEST_F(Historico, YesSendsTheSameMessageOnceToTheResponsiblePersonAndLogsNothing
     historico.Carrega(u"202"_s);
     const QString endereco =
         u"http://127.0.0.1:%1/zelmor/prestacao/imprimir.php?id=202"_s.arg(qEnvironmentVariable("SERVICO_WEB_PORT"));
-    const QStringList corpo{u"Sua autorização foi confirmada com sucesso. O número da Prestação de Serviço é Nº 0202/2026"_s,
-                            u"Clique no link para Imprimir a Solicitação."_s, endereco};
+    const QStringList corpo{
+        u"Sua autorização foi confirmada com sucesso. O número da Prestação de Serviço é Nº 0202/2026"_s,
+        u"Clique no link para Imprimir a Solicitação."_s, endereco};
 
     dialogs.answerNext(false);
     historico.ReenviaEmail();
@@ -193,7 +201,8 @@ TEST_F(HistoricoSemSmtp, AFailedSendSaysWhyAndWritesTheErrorRowOfTheFirstSend)
     historico.ReenviaEmail();
     const QStringList erros = dialogs.texts(Kind::Plain);
     ASSERT_EQ(erros.size(), 1) << dialogs.texts().join(u'\n').toStdString();
-    EXPECT_TRUE(erros[0].startsWith(u"Erro no envio do email de confirmação\nNão foi possível conectar ao servidor 127.0.0.1:1"_s))
+    EXPECT_TRUE(erros[0].startsWith(
+        u"Erro no envio do email de confirmação\nNão foi possível conectar ao servidor 127.0.0.1:1"_s))
         << erros[0].toStdString();
     EXPECT_TRUE(dialogs.texts(Kind::Information).isEmpty());
     const auto rows = db.rows(u"SELECT descricao, usuario FROM zelmor.ps_log_erro WHERE erro LIKE '%:1%'"_s);
@@ -230,7 +239,7 @@ protected:
     QDialog *abre(QWidget &de)
     {
         QTest::mouseClick(Child<IconButton>(de, "PngBitBtnHistorico"), Qt::LeftButton);
-        QDialog *d = de.findChild<QDialog *>(u"FormHistorico"_s);
+        auto *d = de.findChild<QDialog *>(u"FormHistorico"_s);
         EXPECT_NE(d, nullptr);
         if (d) {
             EXPECT_TRUE(QTest::qWaitFor([d] { return !Child<QLabel>(*d, "LabelVerNumero")->text().isEmpty(); }));
@@ -293,7 +302,7 @@ TEST_F(JanelaHistorico, FromTheDetailsDialogTheWindowShowsTheRequestItShows)
 {
     standOn(202);
     QTest::mouseClick(Child<IconButton>(window, "PngBitBtnDetalhes"), Qt::LeftButton);
-    QDialog *detalhes = window.findChild<QDialog *>(u"FormDetalhes"_s);
+    auto *detalhes = window.findChild<QDialog *>(u"FormDetalhes"_s);
     ASSERT_NE(detalhes, nullptr);
     ASSERT_EVENTUALLY(Child<QLabel>(*detalhes, "LabelVerNumero")->text() == u"0202/2026");
     QDialog *d = abre(*detalhes);
