@@ -79,9 +79,9 @@ QTableWidget *FormHistorico::Ui::criaGrade(QWidget *parent)
     grade->horizontalHeader()->setFont(FonteNegrito());
     grade->horizontalHeader()->setStretchLastSection(true);
     grade->setColumnWidth(DataHora, 130);
-    grade->setColumnWidth(Operador, 190);
-    grade->setColumnWidth(Ip, 100);
-    grade->setColumnWidth(Acao, 330);
+    grade->setColumnWidth(Operador, 180);
+    grade->setColumnWidth(Ip, 90);
+    grade->setColumnWidth(Acao, 300);
     grade->setFont(FonteNegrito());
     QPalette p = grade->palette();
     p.setColor(QPalette::Base, CorArmazenada(Cores::PainelInterno));
