@@ -315,9 +315,8 @@ ALTER USER 'aplicativo'@'%' IDENTIFIED BY 'aplic2026';
 REVOKE ALL PRIVILEGES, GRANT OPTION FROM 'zelmor'@'%';
 REVOKE ALL PRIVILEGES, GRANT OPTION FROM 'aplicativo'@'%';
 
--- Desktop client session: reads requests, look-ups, people and a request's history in the audit
--- log; writes the audit log, the revenue movements and the invoice/settlement columns of a
--- request.
+-- Desktop client session: reads requests, look-ups and people; writes the audit log, the
+-- revenue movements and the invoice/settlement columns of a request.
 GRANT SELECT ON zelmor.VW_AUTORIZACAO           TO 'zelmor'@'%';
 GRANT SELECT ON zelmor.VW_EMPRESA               TO 'zelmor'@'%';
 GRANT SELECT ON zelmor.VW_OPERADORES            TO 'zelmor'@'%';
@@ -329,8 +328,8 @@ GRANT SELECT ON zelmor.adm_dotacoes             TO 'zelmor'@'%';
 GRANT SELECT ON zelmor.sys_configura            TO 'zelmor'@'%';
 GRANT SELECT ON oxa.oxa_pessoa                  TO 'zelmor'@'%';
 GRANT SELECT ON oxa.oxa_contato                 TO 'zelmor'@'%';
-GRANT SELECT, INSERT ON zelmor.ps_log           TO 'zelmor'@'%';
-GRANT SELECT, INSERT ON zelmor.ps_log_erro      TO 'zelmor'@'%';
+GRANT INSERT ON zelmor.ps_log                   TO 'zelmor'@'%';
+GRANT INSERT ON zelmor.ps_log_erro              TO 'zelmor'@'%';
 GRANT INSERT ON zelmor.adm_movimento            TO 'zelmor'@'%';
 GRANT UPDATE (num_notafiscal, baixa, data_baixa, num_recibo) ON zelmor.ps_autoriza TO 'zelmor'@'%';
 

@@ -153,9 +153,9 @@ QGridLayout *FormAutorizacao::Ui::criaCampos(QGroupBox *grupo)
 
 QHBoxLayout *FormAutorizacao::Ui::criaBotoes(QGroupBox *grupo)
 {
-    PngBitBtnConfirmar = botao(u"PngBitBtnConfirmar"_s, u"Confirmar"_s, u"confirmar"_s, grupo);
-    PngBitBtnAtualizar = botao(u"PngBitBtnAtualizar"_s, u"Atualizar"_s, u"atualizar"_s, grupo);
-    PngBitBtnVoltar = botao(u"PngBitBtnVoltar"_s, u"Voltar"_s, u"voltar"_s, grupo);
+    PngBitBtnConfirmar = botao(u"PngBitBtnConfirmar"_s, u"&Confirmar"_s, u"confirmar"_s, grupo);
+    PngBitBtnAtualizar = botao(u"PngBitBtnAtualizar"_s, u"&Atualizar"_s, u"atualizar"_s, grupo);
+    PngBitBtnVoltar = botao(u"PngBitBtnVoltar"_s, u"&Voltar"_s, u"voltar"_s, grupo);
     PngBitBtnVoltar->setGreyedWhenDisabled(false);
     auto *botoes = new QHBoxLayout;
     botoes->addWidget(PngBitBtnConfirmar);

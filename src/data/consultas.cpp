@@ -23,6 +23,13 @@ QString literalLike(const QString &texto)
 // export lists them alike.
 const QString emOrdemDeData = QStringLiteral(" ORDER BY A.Data, A.ID_autorizacao;");
 
+// The audit rows that name a request: "ID", an optional ":" and blanks, its digits, then anything
+// but a digit.
+QString nomeiaPedido(const QString &idAutorizacao)
+{
+    return u" WHERE descricao REGEXP "_s + Aspas(u"ID:?[[:space:]]*"_s + idAutorizacao + u"([^0-9]|$)"_s);
+}
+
 }  // namespace
 
 namespace Consultas {
@@ -138,16 +145,16 @@ QString SituacaoHistorico(const QString &idAutorizacao)
            + idAutorizacao + u';';
 }
 
-QString Historico(const QString &idAutorizacao)
+QString HistoricoAcoes(const QString &idAutorizacao)
 {
-    // "ID", an optional ":" and blanks, the digits, then anything but a digit.
-    const QString nomeia = u" REGEXP "_s + Aspas(u"ID:?[[:space:]]*"_s + idAutorizacao + u"([^0-9]|$)"_s);
-    const QString vazio = Aspas(QString());
-    return u"SELECT L.data, L.usuario, "_s + vazio + u" AS ip, L.descricao, "_s + vazio
-           + u" AS erro, 0 AS falha, L.id FROM zelmor.ps_log L WHERE L.descricao"_s + nomeia
-           + u" UNION ALL SELECT E.data, E.usuario, E.ip, E.descricao, E.erro, 1 AS falha, E.id"
-             " FROM zelmor.ps_log_erro E WHERE E.descricao"_s
-           + nomeia + u" ORDER BY data, falha, id;"_s;
+    return u"SELECT data, usuario, descricao FROM zelmor.ps_log"_s + nomeiaPedido(idAutorizacao)
+           + u" ORDER BY data, id;"_s;
+}
+
+QString HistoricoFalhas(const QString &idAutorizacao)
+{
+    return u"SELECT data, usuario, ip, descricao, erro FROM zelmor.ps_log_erro"_s + nomeiaPedido(idAutorizacao)
+           + u" ORDER BY data, id;"_s;
 }
 
 QString RelatorioMensal(const QString &mes, const QString &ano)

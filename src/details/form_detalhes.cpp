@@ -210,7 +210,8 @@ void FormDetalhes::Ui::criaCondicoes(QVBoxLayout *layout, QGroupBox *grupo)
     PngBitBtnHistorico = new IconButton(u"&Histórico"_s, u"relatorio"_s, IconButton::GlyphSize::Small, grupo);
     PngBitBtnHistorico->setObjectName(u"PngBitBtnHistorico"_s);
     PngBitBtnHistorico->setFixedSize(100, 28);
-    PngBitBtnVoltar = new IconButton(u"Voltar"_s, u"voltar"_s, IconButton::GlyphSize::Small, grupo);
+    PngBitBtnHistorico->setToolTip(u"Histórico do pedido: alterações, notas fiscais e e-mails (Alt+H)"_s);
+    PngBitBtnVoltar = new IconButton(u"&Voltar"_s, u"voltar"_s, IconButton::GlyphSize::Small, grupo);
     PngBitBtnVoltar->setObjectName(u"PngBitBtnVoltar"_s);
     PngBitBtnVoltar->setFixedSize(90, 28);
     ultima->addWidget(condicoes);
@@ -222,9 +223,8 @@ void FormDetalhes::Ui::criaCondicoes(QVBoxLayout *layout, QGroupBox *grupo)
     layout->addLayout(ultima);
 }
 
-FormDetalhes::FormDetalhes(DMDados &dm, DialogService &dialogs, QString operador, QWidget *parent)
-    : QDialog(parent), m_dm(dm), m_dialogs(dialogs), m_operador(std::move(operador)), m_detalhes(dm),
-      m_ui(std::make_unique<Ui>())
+FormDetalhes::FormDetalhes(DMDados &dm, DialogService &dialogs, SessaoAutorizacao &sessao, QWidget *parent)
+    : QDialog(parent), m_dm(dm), m_dialogs(dialogs), m_sessao(sessao), m_detalhes(dm), m_ui(std::make_unique<Ui>())
 {
     QFrame *fundo = PreparaJanela(this, {.nome = u"FormDetalhes"_s,
                                          .titulo = u"Detalhes Prestação de Serviços"_s,
@@ -264,7 +264,7 @@ void FormDetalhes::PngBitBtnHistoricoClick()
 {
     // Over this dialog, on the request it shows; destroyed when it closes.
     Guarded(m_dialogs, [this] {
-        auto *historico = new FormHistorico(m_dm, m_dialogs, m_operador, m_detalhes.dados().idAutorizacao, this);
+        auto *historico = new FormHistorico(m_dm, m_dialogs, m_sessao, m_detalhes.dados().idAutorizacao, this);
         historico->show();
     });
 }

@@ -7,6 +7,7 @@
 
 class DialogService;
 class DMDados;
+class SessaoAutorizacao;
 
 // "Detalhes Prestação de Serviços": the main window's current request with its company, contact,
 // description, centre, payment terms and fee split, read-only. It loads once, when first shown,
@@ -17,9 +18,10 @@ class FormDetalhes : public QDialog {
     Q_OBJECT
 
 public:
-    // operador: the sign-in address, for what the history's e-mail logs.
-    FormDetalhes(DMDados &dm, DialogService &dialogs, QString operador, QWidget *parent = nullptr);
+    // sessao: for the history it opens (the operator, the pending list).
+    FormDetalhes(DMDados &dm, DialogService &dialogs, SessaoAutorizacao &sessao, QWidget *parent = nullptr);
     ~FormDetalhes() override;
+
 
 private:
     struct Ui;
@@ -31,7 +33,7 @@ private:
 
     DMDados &m_dm;
     DialogService &m_dialogs;
-    QString m_operador;
+    SessaoAutorizacao &m_sessao;
     DetalhesAutorizacao m_detalhes;
     std::unique_ptr<Ui> m_ui;
 };

@@ -29,12 +29,15 @@ struct FormHistorico::Ui {
     QLabel *LabelVerRecibo = nullptr;
     QLabel *LabelVerDataBaixa = nullptr;
     QLabel *LabelVerCanceladas = nullptr;
+    QLabel *LabelAvisoRegistro = nullptr;
     QTableWidget *StringGridHistorico = nullptr;
+    QVBoxLayout *camposLayout = nullptr;
     IconButton *PngBitBtnReenviarEmail = nullptr;
     IconButton *PngBitBtnVoltar = nullptr;
 
     QGroupBox *criaPedido(QWidget *parent);
     QTableWidget *criaGrade(QWidget *parent);
+    QLabel *criaAviso(QWidget *parent);
     QHBoxLayout *criaBotoes(QWidget *parent);
 };
 
@@ -92,13 +95,26 @@ QTableWidget *FormHistorico::Ui::criaGrade(QWidget *parent)
     return grade;
 }
 
+// Why audit rows are missing, in their place; hidden while there is nothing to say.
+QLabel *FormHistorico::Ui::criaAviso(QWidget *parent)
+{
+    LabelAvisoRegistro = RotuloPintado(u"LabelAvisoRegistro"_s, QString(), Cores::TextoValor, parent);
+    LabelAvisoRegistro->setWordWrap(true);
+    LabelAvisoRegistro->setTextFormat(Qt::PlainText);
+    LabelAvisoRegistro->setAlignment(Qt::AlignCenter);
+    LabelAvisoRegistro->setContentsMargins(12, 8, 12, 8);
+    LabelAvisoRegistro->hide();
+    return LabelAvisoRegistro;
+}
+
 QHBoxLayout *FormHistorico::Ui::criaBotoes(QWidget *parent)
 {
     PngBitBtnReenviarEmail = new IconButton(u"&Reenviar e-mail"_s, u"conectar"_s, IconButton::GlyphSize::Small, parent);
     PngBitBtnReenviarEmail->setObjectName(u"PngBitBtnReenviarEmail"_s);
     PngBitBtnReenviarEmail->setFixedSize(140, 28);
     PngBitBtnReenviarEmail->setEnabled(false);
-    PngBitBtnVoltar = new IconButton(u"Voltar"_s, u"voltar"_s, IconButton::GlyphSize::Small, parent);
+    PngBitBtnReenviarEmail->setToolTip(u"Enviar de novo o e-mail de confirmação ao responsável (Alt+R)"_s);
+    PngBitBtnVoltar = new IconButton(u"&Voltar"_s, u"voltar"_s, IconButton::GlyphSize::Small, parent);
     PngBitBtnVoltar->setObjectName(u"PngBitBtnVoltar"_s);
     PngBitBtnVoltar->setFixedSize(90, 28);
     auto *botoes = new QHBoxLayout;
@@ -108,10 +124,10 @@ QHBoxLayout *FormHistorico::Ui::criaBotoes(QWidget *parent)
     return botoes;
 }
 
-FormHistorico::FormHistorico(DMDados &dm, DialogService &dialogs, const QString &operador, QString idAutorizacao,
+FormHistorico::FormHistorico(DMDados &dm, DialogService &dialogs, SessaoAutorizacao &sessao, QString idAutorizacao,
                              QWidget *parent)
-    : QDialog(parent), m_dialogs(dialogs), m_historico(dm, dialogs, operador),
-      m_idAutorizacao(std::move(idAutorizacao)), m_ui(std::make_unique<Ui>())
+    : QDialog(parent), m_dialogs(dialogs), m_historico(dm, dialogs, sessao), m_idAutorizacao(std::move(idAutorizacao)),
+      m_ui(std::make_unique<Ui>())
 {
     QFrame *fundo = PreparaJanela(this, {.nome = u"FormHistorico"_s,
                                          .titulo = u"Histórico da Autorização"_s,
@@ -124,8 +140,10 @@ FormHistorico::FormHistorico(DMDados &dm, DialogService &dialogs, const QString 
     auto *camposLayout = new QVBoxLayout(campos);
     camposLayout->setContentsMargins(8, 8, 8, 8);
     camposLayout->addWidget(m_ui->criaPedido(campos));
+    camposLayout->addWidget(m_ui->criaAviso(campos));
     m_ui->StringGridHistorico = m_ui->criaGrade(campos);
     camposLayout->addWidget(m_ui->StringGridHistorico, 1);
+    m_ui->camposLayout = camposLayout;
     camposLayout->addLayout(m_ui->criaBotoes(campos));
     auto *fundoLayout = new QVBoxLayout(fundo);
     fundoLayout->setContentsMargins(8, 8, 8, 8);
@@ -142,7 +160,10 @@ FormHistorico::~FormHistorico() = default;
 void FormHistorico::FormShow()
 {
     Guarded(m_dialogs, [this] { m_historico.Carrega(m_idAutorizacao); });
-    m_ui->StringGridHistorico->setFocus();
+    if (m_ui->StringGridHistorico->isVisible())
+        m_ui->StringGridHistorico->setFocus();
+    else
+        m_ui->PngBitBtnVoltar->setFocus();
 }
 
 void FormHistorico::PngBitBtnReenviarEmailClick()
@@ -158,8 +179,18 @@ void FormHistorico::aplicaDados()
     ui.LabelVerNotaFiscal->setText(d.notaFiscal);
     ui.LabelVerRecibo->setText(d.recibo);
     ui.LabelVerDataBaixa->setText(d.dataBaixa);
-    ui.LabelVerCanceladas->setText(d.cancelamentos.isEmpty() ? u"nenhuma"_s : d.cancelamentos.join(u"; "_s));
+    if (!d.acoesLidas && d.existe)
+        ui.LabelVerCanceladas->setText(u"indisponível (o registro de alterações não pôde ser lido)"_s);
+    else
+        ui.LabelVerCanceladas->setText(d.cancelamentos.isEmpty() ? u"nenhuma"_s : d.cancelamentos.join(u"; "_s));
     ui.PngBitBtnReenviarEmail->setEnabled(d.podeReenviar);
+
+    // The note takes the grid's room when neither table could be read.
+    const bool semLinhas = d.existe && !d.acoesLidas && !d.falhasLidas;
+    ui.LabelAvisoRegistro->setText(d.aviso);
+    ui.LabelAvisoRegistro->setVisible(!d.aviso.isEmpty());
+    ui.StringGridHistorico->setVisible(!semLinhas);
+    ui.camposLayout->setStretchFactor(ui.LabelAvisoRegistro, semLinhas ? 1 : 0);
 
     QTableWidget *grade = ui.StringGridHistorico;
     grade->setRowCount(0);

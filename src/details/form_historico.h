@@ -7,19 +7,22 @@
 
 class DialogService;
 class DMDados;
+class SessaoAutorizacao;
 
 // "Histórico da Autorização": one request's number, invoice, receipt, settlement and the invoice
-// cancellations the log records, above every audit row that names the request, oldest first;
-// "Reenviar e-mail" sends the confirmation again. Read when first shown, destroyed when it
-// closes. Its widgets are private: "LabelVerNumero", "LabelVerNotaFiscal", "LabelVerRecibo",
-// "LabelVerDataBaixa", "LabelVerCanceladas", "StringGridHistorico", "PngBitBtnReenviarEmail",
+// cancellations the log records, above every audit row that names the request, oldest first
+// (and, for what the session may not read, a note in their place); "Reenviar e-mail" sends the
+// confirmation again. Read when first shown, destroyed when it closes. Its widgets are private:
+// "LabelVerNumero", "LabelVerNotaFiscal", "LabelVerRecibo", "LabelVerDataBaixa",
+// "LabelVerCanceladas", "LabelAvisoRegistro", "StringGridHistorico", "PngBitBtnReenviarEmail",
 // "PngBitBtnVoltar".
 class FormHistorico : public QDialog {
     Q_OBJECT
 
 public:
-    // operador: the sign-in address; idAutorizacao: the request to show.
-    FormHistorico(DMDados &dm, DialogService &dialogs, const QString &operador, QString idAutorizacao,
+    // sessao: the operator and the pending list (HistoricoPedido); idAutorizacao: the request
+    // to show.
+    FormHistorico(DMDados &dm, DialogService &dialogs, SessaoAutorizacao &sessao, QString idAutorizacao,
                   QWidget *parent = nullptr);
     ~FormHistorico() override;
 

@@ -159,12 +159,15 @@ void FiltroLista::ordena()
     if (m_estado.coluna == colunaData) {
         std::vector<qint64> chaves(static_cast<size_t>(linhas));
         for (int row = 0; row < linhas; ++row) {
-            const QVariant v = m_lista.value(row, coluna);
             // Day and time as stored: no time zone to work out for each of many rows.
-            const QDateTime quando = v.toDateTime();
-            chaves[static_cast<size_t>(row)] =
-                v.isNull() ? std::numeric_limits<qint64>::min()
-                           : quando.date().toJulianDay() * 86'400'000 + quando.time().msecsSinceStartOfDay();
+            std::optional<qint64> momento = m_lista.momento(row, coluna);
+            if (!momento) {  // a date the server sent as text, say
+                const QVariant v = m_lista.value(row, coluna);
+                const QDateTime quando = v.toDateTime();
+                if (!v.isNull() && quando.isValid())
+                    momento = quando.date().toJulianDay() * 86'400'000 + quando.time().msecsSinceStartOfDay();
+            }
+            chaves[static_cast<size_t>(row)] = momento.value_or(std::numeric_limits<qint64>::min());
         }
         ordenaPor(chaves);
     } else {

@@ -5,6 +5,7 @@
 #include "details/form_detalhes.h"
 #include "details/form_historico.h"
 #include "main/painel_registro.h"
+#include "main/sobre.h"
 #include "platform/log.h"
 #include "platform/widgets/colors.h"
 #include "platform/widgets/data_grid.h"
@@ -24,6 +25,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QShortcut>
 #include <QSignalBlocker>
 #include <QStatusBar>
@@ -93,17 +95,21 @@ QFrame *FormPrincipal::Ui::criaPainelBotoes(QWidget *parent)
     EditSenha->setFixedWidth(121);
     PintaCaixa(EditSenha);
 
-    PngBitBtnConectar = new IconButton(u"Conectar"_s, u"conectar"_s, IconButton::GlyphSize::Small, botoes);
+    PngBitBtnConectar = new IconButton(u"&Conectar"_s, u"conectar"_s, IconButton::GlyphSize::Small, botoes);
     PngBitBtnConectar->setObjectName(u"PngBitBtnConectar"_s);
     PngBitBtnConectar->setFixedSize(106, 28);
-    PngBitBtnDesconectar = new IconButton(u"Desconectar"_s, u"desconectar"_s, IconButton::GlyphSize::Small, botoes);
+    PngBitBtnDesconectar = new IconButton(u"&Desconectar"_s, u"desconectar"_s, IconButton::GlyphSize::Small, botoes);
     PngBitBtnDesconectar->setObjectName(u"PngBitBtnDesconectar"_s);
     PngBitBtnDesconectar->setFixedSize(106, 28);
 
-    PngBitBtnRelatorio = botaoGrande(u"PngBitBtnRelatorio"_s, u"Relatório"_s, u"relatorio"_s, botoes);
-    PngBitBtnAutorizar = botaoGrande(u"PngBitBtnAutorizar"_s, u"Autorizar"_s, u"autorizar"_s, botoes);
-    PngBitBtnImprimir = botaoGrande(u"PngBitBtnImprimir"_s, u"Impressão"_s, u"imprimir"_s, botoes);
-    PngBitBtnSair = botaoGrande(u"PngBitBtnSair"_s, u"Sair"_s, u"sair"_s, botoes);
+    PngBitBtnRelatorio = botaoGrande(u"PngBitBtnRelatorio"_s, u"&Relatório"_s, u"relatorio"_s, botoes);
+    PngBitBtnAutorizar = botaoGrande(u"PngBitBtnAutorizar"_s, u"&Autorizar"_s, u"autorizar"_s, botoes);
+    PngBitBtnImprimir = botaoGrande(u"PngBitBtnImprimir"_s, u"&Impressão"_s, u"imprimir"_s, botoes);
+    PngBitBtnSair = botaoGrande(u"PngBitBtnSair"_s, u"&Sair"_s, u"sair"_s, botoes);
+    PngBitBtnRelatorio->setToolTip(u"Relatórios mensais (Alt+R)"_s);
+    PngBitBtnAutorizar->setToolTip(u"Autorizar o pedido escolhido na lista (Alt+A, Enter ou clique duplo)"_s);
+    PngBitBtnImprimir->setToolTip(u"Imprimir a página de um pedido (Alt+I)"_s);
+    PngBitBtnSair->setToolTip(u"Fechar o programa (Alt+S)"_s);
 
     auto *entrada = new QGridLayout;
     entrada->setHorizontalSpacing(8);
@@ -132,7 +138,7 @@ QFrame *FormPrincipal::Ui::criaPainelBotoes(QWidget *parent)
 QLayout *FormPrincipal::Ui::criaTentarNovamente(QWidget *parent)
 {
     PngBitBtnTentarNovamente =
-        new IconButton(u"Tentar novamente"_s, u"atualizar"_s, IconButton::GlyphSize::Small, parent);
+        new IconButton(u"&Tentar novamente"_s, u"atualizar"_s, IconButton::GlyphSize::Small, parent);
     PngBitBtnTentarNovamente->setObjectName(u"PngBitBtnTentarNovamente"_s);
     PngBitBtnTentarNovamente->setFixedSize(136, 28);
     auto *linha = new QHBoxLayout;
@@ -186,9 +192,9 @@ QLayout *FormPrincipal::Ui::criaBarraBusca(QWidget *parent)
     EditBusca->setFixedHeight(24);
     PintaCaixa(EditBusca);
     PngBitBtnAtualizarLista =
-        new IconButton(u"&Atualizar lista"_s, u"atualizar"_s, IconButton::GlyphSize::Small, parent);
+        new IconButton(u"Atualizar &lista"_s, u"atualizar"_s, IconButton::GlyphSize::Small, parent);
     PngBitBtnAtualizarLista->setObjectName(u"PngBitBtnAtualizarLista"_s);
-    PngBitBtnAtualizarLista->setToolTip(u"Ler a lista de pedidos de novo (F5)"_s);
+    PngBitBtnAtualizarLista->setToolTip(u"Ler a lista de pedidos de novo (F5 ou Alt+L)"_s);
     PngBitBtnAtualizarLista->setFixedSize(124, 24);
     auto *linha = new QHBoxLayout;
     linha->setSpacing(4);
@@ -205,14 +211,12 @@ QLayout *FormPrincipal::Ui::criaBarraBusca(QWidget *parent)
     return barra;
 }
 
-// The count of the pending list, beside the operator, who gives it the room it needs.
+// The count of the pending list, beside the operator, who gives it the room it needs (aplicaLista
+// sizes it to its text).
 void FormPrincipal::Ui::criaContagem(QMainWindow *window)
 {
     StatusLista = new QLabel(window);
     StatusLista->setObjectName(u"StatusLista"_s);
-    const int largura =
-        StatusLista->fontMetrics().horizontalAdvance(u"100000 de 100000 pedidos · R$ 99.999.999,99"_s) + 10;
-    StatusLista->setFixedWidth(largura);
     window->statusBar()->insertWidget(1, StatusLista);
 }
 
@@ -291,6 +295,9 @@ void FormPrincipal::ligaAcoes()
         });
     }
     connect(ui.PngBitBtnTentarNovamente, &QPushButton::clicked, this, &FormPrincipal::PngBitBtnTentarNovamenteClick);
+    // F1: what the program is and where it connects.
+    auto *sobre = new QShortcut(QKeySequence(Qt::Key_F1), this);
+    connect(sobre, &QShortcut::activated, this, &FormPrincipal::mostraSobre);
     connect(ui.PngBitBtnDesconectar, &QPushButton::clicked, this, &FormPrincipal::PngBitBtnDesconectarClick);
     connect(ui.PngBitBtnSair, &QPushButton::clicked, this, &FormPrincipal::PngBitBtnSairClick);
     connect(ui.PngBitBtnAutorizar, &QPushButton::clicked, this, &FormPrincipal::PngBitBtnAutorizarClick);
@@ -360,6 +367,10 @@ void FormPrincipal::aplicaLista()
         ui.EditBusca->setText(e.busca);
     }
     ui.StatusLista->setText(e.resumo);
+    // As wide as the text at once, however long the sum grows.
+    ui.StatusLista->setFixedWidth(ui.StatusLista->fontMetrics().horizontalAdvance(e.resumo) + 10);
+    if (QLayout *barra = statusBar()->layout())
+        barra->activate();
     ui.DBGridAutoriza->setSortMark(e.coluna, e.ordem);
 }
 
@@ -385,6 +396,13 @@ void FormPrincipal::FormShow()
 void FormPrincipal::PngBitBtnConectarClick()
 {
     Guarded(m_dialogs, [this] { m_sessao.Conectar(m_ui->ComboBoxEmail->currentText(), m_ui->EditSenha->text()); });
+    // Signed in, the work goes on in the list; a password left out is asked for where it goes.
+    // (After a refusal the session itself puts the focus in the e-mail box.)
+    Ui &ui = *m_ui;
+    if (m_sessao.estado().conectado)
+        (ui.PanelDados->isVisible() ? static_cast<QWidget *>(ui.DBGridAutoriza) : ui.PngBitBtnRelatorio)->setFocus();
+    else if (ui.EditSenha->text().isEmpty())
+        ui.EditSenha->setFocus();
 }
 
 void FormPrincipal::PngBitBtnTentarNovamenteClick()
@@ -426,7 +444,7 @@ void FormPrincipal::PngBitBtnDetalhesClick()
     // Modal, so no second one can be asked for while one is open.
     Guarded(m_dialogs, [this] {
         if (!m_detalhes)
-            m_detalhes = new FormDetalhes(m_dm, m_dialogs, m_sessao.Operador(), this);
+            m_detalhes = new FormDetalhes(m_dm, m_dialogs, m_sessao, this);
         m_detalhes->show();
     });
 }
@@ -434,8 +452,7 @@ void FormPrincipal::PngBitBtnDetalhesClick()
 void FormPrincipal::PngBitBtnHistoricoClick()
 {
     // The panel's request; a new modal dialog for every opening, destroyed when it closes.
-    Guarded(m_dialogs,
-            [this] { (new FormHistorico(m_dm, m_dialogs, m_sessao.Operador(), m_sessao.idRegistro(), this))->show(); });
+    Guarded(m_dialogs, [this] { (new FormHistorico(m_dm, m_dialogs, m_sessao, m_sessao.idRegistro(), this))->show(); });
 }
 
 void FormPrincipal::PngBitBtnImprimirClick()
@@ -479,4 +496,16 @@ void FormPrincipal::aplicaEstado()
     ui.GroupBoxDados->PngBitBtnHistorico()->setEnabled(comPedidos && !e.nadaEncontrado);
     ui.PanelDados->setVisible(comPedidos);
     ui.StatusUsuario->setText(e.usuario);
+}
+
+void FormPrincipal::mostraSobre()
+{
+    const InformacaoSobre info =
+        InformacaoSobre::de(m_dm, m_sessao.estado().conectado ? m_sessao.Operador() : QString());
+    QMessageBox caixa(QMessageBox::Information, u"Sobre"_s,
+                      QString::fromUtf8(SessaoPrincipal::titulo) + u"\n\n"_s + info.texto(), QMessageBox::Ok, this);
+    caixa.setObjectName(u"FormSobre"_s);
+    caixa.setTextFormat(Qt::PlainText);
+    caixa.setTextInteractionFlags(Qt::TextSelectableByMouse);  // the path can be copied
+    caixa.exec();
 }

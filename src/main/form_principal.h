@@ -48,6 +48,7 @@ private:
     void PngBitBtnDetalhesClick();
     void PngBitBtnHistoricoClick();
     void PngBitBtnImprimirClick();
+    void mostraSobre();
     void PngBitBtnAtualizarListaClick();
     void AbreAutorizacaoDaLista();
 

@@ -53,7 +53,7 @@ PainelRegistro::PainelRegistro(QWidget *parent) : QGroupBox(u"Dados da Autoriza�
     adiciona(u"LabelPrazo"_s, u"Prazo de Pagamento"_s, u"LabelVerPrazo"_s, LabelVerPrazo, 147);
     adiciona(u"LabelNotaFiscal"_s, u"Nota Fiscal"_s, u"LabelVerNotaFiscal"_s, LabelVerNotaFiscal, 147);
 
-    m_cancelar = new IconButton(u"Cancelar Nota"_s, u"cancelar"_s, IconButton::GlyphSize::Small, this);
+    m_cancelar = new IconButton(u"Cancelar &Nota"_s, u"cancelar"_s, IconButton::GlyphSize::Small, this);
     m_cancelar->setObjectName(u"PngBitBtnCancelar"_s);
     m_cancelar->setFixedSize(113, 30);
     linhas->itemAtPosition(linha - 1, 0)->layout()->addWidget(m_cancelar);
@@ -62,10 +62,11 @@ PainelRegistro::PainelRegistro(QWidget *parent) : QGroupBox(u"Dados da Autoriza�
     m_historico = new IconButton(u"&Histórico"_s, u"relatorio"_s, IconButton::GlyphSize::Small, this);
     m_historico->setObjectName(u"PngBitBtnHistorico"_s);
     m_historico->setFixedSize(113, 26);
+    m_historico->setToolTip(u"Histórico do pedido: alterações, notas fiscais e e-mails (Alt+H)"_s);
     m_historico->setEnabled(false);
     linhas->itemAtPosition(0, 0)->layout()->addWidget(m_historico);
 
-    m_detalhes = new IconButton(u"Detalhes"_s, u"detalhes"_s, IconButton::GlyphSize::Large, this);
+    m_detalhes = new IconButton(u"De&talhes"_s, u"detalhes"_s, IconButton::GlyphSize::Large, this);
     m_detalhes->setGreyedWhenDisabled(false);
     m_detalhes->setObjectName(u"PngBitBtnDetalhes"_s);
     m_detalhes->setFixedSize(313, 57);

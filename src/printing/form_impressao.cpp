@@ -68,6 +68,7 @@ struct FormImpressao::Ui {
     QLabel *LabelAviso = nullptr;
     IconButton *PngBitBtnFechar = nullptr;
     QAction *AcaoImprimir = nullptr;
+    QAction *AcaoFechar = nullptr;  // Escape
     QPrinter impressora{QPrinter::HighResolution};
     QString falhaMostrada;  // the failure text the browser shows now
 };
@@ -106,7 +107,7 @@ FormImpressao::FormImpressao(DMDados &dm, DialogService &dialogs, QWidget *paren
     layout->addWidget(ui.WebBrowserAutorizacao);
 
     // Over the page, not in a layout.
-    ui.PngBitBtnFechar = new IconButton(u"Fechar"_s, u"voltar"_s, IconButton::GlyphSize::Small, this);
+    ui.PngBitBtnFechar = new IconButton(u"&Fechar"_s, u"voltar"_s, IconButton::GlyphSize::Small, this);
     ui.PngBitBtnFechar->setObjectName(u"PngBitBtnFechar"_s);
     ui.PngBitBtnFechar->setGeometry(8, 8, 81, 25);
     ui.PngBitBtnFechar->raise();
@@ -116,6 +117,11 @@ FormImpressao::FormImpressao(DMDados &dm, DialogService &dialogs, QWidget *paren
     ui.AcaoImprimir->setShortcut(QKeySequence::Print);
     ui.AcaoImprimir->setShortcutContext(Qt::WindowShortcut);
     addAction(ui.AcaoImprimir);
+    ui.AcaoFechar = new QAction(u"Fechar"_s, this);
+    ui.AcaoFechar->setObjectName(u"AcaoFechar"_s);
+    ui.AcaoFechar->setShortcut(QKeySequence(Qt::Key_Escape));
+    ui.AcaoFechar->setShortcutContext(Qt::WindowShortcut);
+    addAction(ui.AcaoFechar);
 
     resize(355, 412);
     CentraNaTela(this);
@@ -123,6 +129,7 @@ FormImpressao::FormImpressao(DMDados &dm, DialogService &dialogs, QWidget *paren
 
     connect(ui.PngBitBtnFechar, &QPushButton::clicked, this, &FormImpressao::PngBitBtnFecharClick);
     connect(ui.AcaoImprimir, &QAction::triggered, this, &FormImpressao::Imprime);
+    connect(ui.AcaoFechar, &QAction::triggered, this, &FormImpressao::PngBitBtnFecharClick);
     // Queued: the page's script gets its window.print() back at once, and the dialog runs from
     // the window's own event.
     connect(page, &QWebEnginePage::printRequested, this, &FormImpressao::Imprime, Qt::QueuedConnection);

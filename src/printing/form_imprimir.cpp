@@ -48,10 +48,10 @@ FormImprimir::FormImprimir(DMDados &dm, DialogService &dialogs, VistaImpressao *
         new DataGrid(lista, {{u"numero_autorizacao"_s, u"Número"_s, 111}, {u"data"_s, u"Data"_s, 101}}, grupo);
     ui.DBGridDados->setObjectName(u"DBGridDados"_s);
     ui.DBGridDados->setFixedSize(240, 190);
-    ui.PngBitBtnImprimir = new IconButton(u"Imprimir"_s, u"imprimir"_s, IconButton::GlyphSize::Small, grupo);
+    ui.PngBitBtnImprimir = new IconButton(u"&Imprimir"_s, u"imprimir"_s, IconButton::GlyphSize::Small, grupo);
     ui.PngBitBtnImprimir->setObjectName(u"PngBitBtnImprimir"_s);
     ui.PngBitBtnImprimir->setFixedSize(100, 28);
-    ui.PngBitBtnVoltar = new IconButton(u"Voltar"_s, u"voltar"_s, IconButton::GlyphSize::Small, grupo);
+    ui.PngBitBtnVoltar = new IconButton(u"&Voltar"_s, u"voltar"_s, IconButton::GlyphSize::Small, grupo);
     ui.PngBitBtnVoltar->setObjectName(u"PngBitBtnVoltar"_s);
     ui.PngBitBtnVoltar->setFixedSize(100, 28);
 

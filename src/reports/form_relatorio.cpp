@@ -108,10 +108,10 @@ QGroupBox *FormRelatorio::Ui::criaGrupo(QWidget *parent)
     ComboBoxOpcoes = combo(u"ComboBoxOpcoes"_s, {}, true, 169, grupo);
     ComboBoxOpcoes->setEnabled(false);
 
-    PngBitBtnGerar = new IconButton(u"Gerar"_s, u"confirmar"_s, IconButton::GlyphSize::Medium, grupo);
+    PngBitBtnGerar = new IconButton(u"&Gerar"_s, u"confirmar"_s, IconButton::GlyphSize::Medium, grupo);
     PngBitBtnGerar->setObjectName(u"PngBitBtnGerar"_s);
     PngBitBtnGerar->setFixedSize(94, 34);
-    PngBitBtnVoltar = new IconButton(u"Voltar"_s, u"voltar"_s, IconButton::GlyphSize::Small, grupo);
+    PngBitBtnVoltar = new IconButton(u"&Voltar"_s, u"voltar"_s, IconButton::GlyphSize::Small, grupo);
     PngBitBtnVoltar->setObjectName(u"PngBitBtnVoltar"_s);
     PngBitBtnVoltar->setFixedSize(94, 34);
     PngBitBtnExportarCsv = new IconButton(u"Exportar &CSV"_s, u"exportar"_s, IconButton::GlyphSize::Small, grupo);

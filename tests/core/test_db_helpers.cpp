@@ -435,6 +435,17 @@ TEST_F(DbHelpers, EveryCellReadsBackAsTheDriverGaveIt)
                                   << lido.metaType().name() << " " << Field::textOf(lido).toStdString()
                                   << " instead of " << esperado.metaType().name() << " "
                                   << Field::textOf(esperado).toStdString();
+                // Dates and date-times also as a sort key, the same moment without a QDateTime.
+                std::optional<qint64> momento;
+                if (!esperado.isNull() && esperado.metaType().id() == QMetaType::QDate)
+                    momento = esperado.toDate().toJulianDay() * 86'400'000;
+                if (!esperado.isNull() && esperado.metaType().id() == QMetaType::QDateTime) {
+                    const QDateTime quando = esperado.toDateTime();
+                    momento = quando.date().toJulianDay() * 86'400'000 + quando.time().msecsSinceStartOfDay();
+                }
+                if (query.momento(row, c) != momento && ++diferentes <= 10)
+                    ADD_FAILURE() << "row " << row << " column " << query.columnName(c).toStdString()
+                                  << ": not the same moment";
             }
         }
         EXPECT_EQ(diferentes, 0);
@@ -442,6 +453,7 @@ TEST_F(DbHelpers, EveryCellReadsBackAsTheDriverGaveIt)
         EXPECT_EQ(query.field(u"REPETIDO"_s).asString(), u"N"_s) << "fields by name, any case";
         EXPECT_EQ(query.field(u"curto_utf8"_s).asString(), u"€ ☃ 😀"_s);
     }
+    EXPECT_EQ(ReadOnlyQuery(connection).momento(0, 0), std::nullopt) << "a closed query has none";
     reference.close();
     reference = QSqlDatabase();
     QSqlDatabase::removeDatabase(u"referencia"_s);

@@ -1,16 +1,22 @@
+#include "authorization/sessao_autorizacao.h"
 #include "database_test.h"
 #include "details/historico_pedido.h"
 #include "main/form_principal.h"
 #include "main_window_driver.h"
+#include "platform/errors.h"
+#include "platform/widgets/data_grid.h"
 #include "platform/widgets/icon_button.h"
 #include "received_mail.h"
 #include "scripted_dialogs.h"
 
 #include <QDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QTableWidget>
 #include <QTest>
 #include <gtest/gtest.h>
+
+#include <optional>
 
 using namespace Qt::StringLiterals;
 using Kind = ScriptedDialogs::Kind;
@@ -43,14 +49,64 @@ INSERT INTO zelmor.ps_log_erro (usuario, descricao, erro, aplicativo, data, ip) 
   ('ana.lima@unidade.localhost', '[Enviou E-mail Prestacao Servico]', 'y', 'Desktop', '2026-03-19 12:40:00', '10.0.0.7');
 )"_s;
 
+// The session the history works for: the operator, and the pending list, whose reloads it counts.
+class SessaoDeTeste : public SessaoAutorizacao {
+public:
+    QString Operador() const override { return ana; }
+    const QString &NumIvr() const override { return numIvr; }
+    QString pegaNome(qint64) override { return {}; }
+    bool RecarregaLista(const QString &idAutorizacao) override
+    {
+        recargas << idAutorizacao;
+        return true;
+    }
+    void ListaRecarregada() override {}
+
+    QStringList recargas;
+    QString numIvr = u"1001"_s;
+};
+
+// SELECT on tables of the audit log for the session's account (which the schema does not give
+// it), taken back when this goes.
+class LeituraDoRegistro {
+public:
+    LeituraDoRegistro(TestDatabase &db, QStringList tabelas) : m_db(db), m_tabelas(std::move(tabelas))
+    {
+        for (const QString &t : m_tabelas)
+            m_db.exec(u"GRANT SELECT ON zelmor.%1 TO 'zelmor'@'%'"_s.arg(t));
+    }
+    ~LeituraDoRegistro()
+    {
+        for (const QString &t : m_tabelas) {
+            try {
+                m_db.exec(u"REVOKE SELECT ON zelmor.%1 FROM 'zelmor'@'%'"_s.arg(t));
+            } catch (const AppError &e) {
+                ADD_FAILURE() << e.message().toStdString();
+            }
+        }
+    }
+    LeituraDoRegistro(const LeituraDoRegistro &) = delete;
+    LeituraDoRegistro &operator=(const LeituraDoRegistro &) = delete;
+
+private:
+    TestDatabase &m_db;
+    QStringList m_tabelas;
+};
+
+const QStringList registroInteiro{u"ps_log"_s, u"ps_log_erro"_s};
+
 class Historico : public DataModuleTest {
 protected:
     QStringList fixtures() const override { return {u"pedidos.sql"_s, u"autorizacao.sql"_s}; }
     QString fixtureSql() const override { return dadosHistorico; }
 
+    // The tables of the audit log the session may read during the test.
+    virtual QStringList legiveis() const { return registroInteiro; }
+
     void SetUp() override
     {
         ASSERT_NO_FATAL_FAILURE(DataModuleTest::SetUp());
+        leitura.emplace(db, legiveis());
         openConnection();
         mailsBefore = MailCount();
     }
@@ -68,7 +124,9 @@ protected:
         return out;
     }
 
-    HistoricoPedido historico{dm, dialogs, ana};
+    std::optional<LeituraDoRegistro> leitura;
+    SessaoDeTeste sessao;
+    HistoricoPedido historico{dm, dialogs, sessao};
     qsizetype mailsBefore = 0;
 };
 
@@ -94,6 +152,8 @@ TEST_F(Historico, ListsTheRowsOfBothTablesThatNameTheRequestOldestFirst)
     // Request 20's rows and 2020's are left out; at the same second the action comes first.
     EXPECT_EQ(linhas(d), (QStringList{nf202Ana, cancelou202, nf202Beatriz, erro202}));
     EXPECT_EQ(d.cancelamentos, QStringList{u"19/03/2026 11:00:00 (ana.lima@unidade.localhost)"_s});
+    EXPECT_TRUE(d.acoesLidas && d.falhasLidas);
+    EXPECT_EQ(d.aviso, QString());
 
     historico.Carrega(u"20"_s);
     ASSERT_EQ(historico.dados().linhas.size(), 3) << linhas(historico.dados()).join(u'\n').toStdString();
@@ -153,6 +213,7 @@ TEST_F(Historico, YesSendsTheSameMessageOnceToTheResponsiblePersonAndLogsNothing
     EXPECT_EQ(dialogs.shown()[0].text,
               u"Reenviar o e-mail de confirmação para "_s + joao + u"?\n\n"_s + corpo.join(u'\n'));
     EXPECT_EQ(MailCount(), mailsBefore) << "No sends nothing";
+    EXPECT_TRUE(sessao.recargas.isEmpty()) << "nor reads the list again";
 
     dialogs.clear();
     dialogs.answerNext(true);
@@ -164,6 +225,7 @@ TEST_F(Historico, YesSendsTheSameMessageOnceToTheResponsiblePersonAndLogsNothing
     EXPECT_EQ(mails.last().subject, u"[Sistema Zelmor WEB] - Autorização de Prestação de Serviços - Impressão"_s);
     EXPECT_EQ(mails.last().bodyLines, corpo);
     EXPECT_EQ(logRows(), 9) << "a mail that went out leaves no trace, as the first one";
+    EXPECT_EQ(sessao.recargas, QStringList{u"202"_s}) << "the list is read again, standing on the request";
 }
 
 TEST_F(Historico, WhatChangedSinceTheWindowReadTheRequestIsHeeded)
@@ -176,6 +238,7 @@ TEST_F(Historico, WhatChangedSinceTheWindowReadTheRequestIsHeeded)
     EXPECT_EQ(dialogs.shown()[0].kind, Kind::Information) << "no confirmation is asked";
     EXPECT_TRUE(dialogs.shown()[0].text.contains(u"0202/2026"_s));
     EXPECT_FALSE(historico.dados().podeReenviar) << "the window follows what was read";
+    EXPECT_EQ(sessao.recargas, QStringList{u"202"_s}) << "and so does the pending list";
 
     // Someone without an address is not asked about.
     dialogs.clear();
@@ -186,6 +249,7 @@ TEST_F(Historico, WhatChangedSinceTheWindowReadTheRequestIsHeeded)
               QStringList{u"A pessoa responsável não tem e-mail cadastrado. Nenhum e-mail foi enviado."_s});
     EXPECT_TRUE(dialogs.texts(Kind::Confirm).isEmpty());
     EXPECT_EQ(MailCount(), mailsBefore);
+    EXPECT_EQ(sessao.recargas.size(), 1) << "nothing changed there";
 }
 
 namespace {
@@ -210,6 +274,59 @@ TEST_F(HistoricoSemSmtp, AFailedSendSaysWhyAndWritesTheErrorRowOfTheFirstSend)
     EXPECT_EQ(rows[0][0].toString(), u"[Enviou E-mail Prestacao Servico]"_s);
     EXPECT_EQ(rows[0][1].toString(), ana);
     EXPECT_EQ(MailCount(), mailsBefore);
+    EXPECT_EQ(sessao.recargas, QStringList{u"202"_s});
+}
+
+namespace {
+
+// The schema's session account: the audit log is written, never read.
+class HistoricoSemLeitura : public Historico {
+protected:
+    QStringList legiveis() const override { return {}; }
+};
+
+}  // namespace
+
+// What the server will not let the session read is left out with a note that says what to ask
+// for; the request's own data is there all the same, and nothing is shown nor logged.
+TEST_F(HistoricoSemLeitura, ATableTheSessionMayNotReadIsNotedInPlaceOfItsRows)
+{
+    const QString pedir = u" com o usuário deste programa; peça ao administrador do banco a permissão de leitura em "_s;
+    const struct {
+        QStringList legiveis;
+        QStringList linhas;
+        QStringList cancelamentos;
+        QString aviso;
+    } casos[] = {
+        {{}, {}, {}, u"O registro de alterações não pode ser lido"_s + pedir + u"ps_log e ps_log_erro."_s},
+        {{u"ps_log"_s},
+         {nf202Ana, cancelou202, nf202Beatriz},
+         {u"19/03/2026 11:00:00 (ana.lima@unidade.localhost)"_s},
+         u"As falhas do registro de alterações (ps_log_erro) não podem ser lidas"_s + pedir + u"ps_log_erro."_s},
+        {{u"ps_log_erro"_s},
+         {erro202},
+         {},
+         u"As ações do registro de alterações (ps_log) não podem ser lidas"_s + pedir + u"ps_log."_s},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.legiveis.join(u',').toStdString());
+        const LeituraDoRegistro leituraDoCaso(db, c.legiveis);
+        historico.Carrega(u"202"_s);
+        const DadosHistorico &d = historico.dados();
+        EXPECT_EQ(d.numero, u"0202/2026"_s);
+        EXPECT_EQ(d.notaFiscal, u"NF-202"_s);
+        EXPECT_TRUE(d.podeReenviar);
+        EXPECT_EQ(linhas(d), c.linhas);
+        EXPECT_EQ(d.cancelamentos, c.cancelamentos);
+        EXPECT_EQ(d.acoesLidas, c.legiveis.contains(u"ps_log"_s));
+        EXPECT_EQ(d.falhasLidas, c.legiveis.contains(u"ps_log_erro"_s));
+        EXPECT_EQ(d.aviso, c.aviso);
+    }
+    historico.Carrega(u"206"_s);  // settled: its receipt and date still shown
+    EXPECT_EQ(historico.dados().recibo, u"R-55"_s);
+    EXPECT_EQ(historico.dados().dataBaixa, u"20/01/2026"_s);
+    EXPECT_TRUE(dialogs.shown().isEmpty()) << dialogs.texts().join(u'\n').toStdString();
+    EXPECT_EQ(logRows(), 9) << "a refused read is no failure of the operator's action";
 }
 
 namespace {
@@ -313,4 +430,79 @@ TEST_F(JanelaHistorico, FromTheDetailsDialogTheWindowShowsTheRequestItShows)
     detalhes->close();
     ASSERT_EVENTUALLY(window.findChild<QDialog *>(u"FormDetalhes"_s) == nullptr);
     EXPECT_TRUE(dialogs.shown().isEmpty()) << dialogs.texts().join(u'\n').toStdString();
+}
+
+// A resend reads the pending list again as every action does: the search, and the request the
+// panel stood on, stay.
+TEST_F(JanelaHistorico, AfterAResendThePendingListIsReadAgainAsItWasShown)
+{
+    auto *busca = Child<QLineEdit>(window, "EditBusca");
+    busca->setText(u"ipe"_s);  // Construtora Ipê: 202 alone
+    standOn(202);
+    db.exec(u"INSERT INTO zelmor.ps_autoriza (ID_autorizacao, numero_autorizacao, data, ID_empresa, ID_pessoa,"
+            " ID_centrodespesa, valor_total, autoriza_chefe_centro, autoriza_chefe_departamento, baixa)"
+            " VALUES (207, '0207/2026', '2026-03-25 10:00:00', 2, 10, 2, 10, 'S', 'S', 'N')"_s);
+    QDialog *d = abre(window);
+    ASSERT_NE(d, nullptr);
+    dialogs.answerNext(true);
+    QTest::mouseClick(Child<IconButton>(*d, "PngBitBtnReenviarEmail"), Qt::LeftButton);
+    EXPECT_EQ(dialogs.texts(Kind::Information), QStringList{u"E-mail reenviado para "_s + joao + u'.'});
+
+    const QAbstractItemModel *lista = Child<DataGrid>(window, "DBGridAutoriza")->model();
+    QStringList numeros;
+    for (int row = 0; row < lista->rowCount(); ++row)
+        numeros << lista->index(row, 0).data().toString();
+    EXPECT_EQ(numeros, (QStringList{u"0207/2026"_s, u"0202/2026"_s}));
+    EXPECT_EQ(busca->text(), u"ipe"_s);
+    EXPECT_EQ(window.sessao().idRegistro(), u"202"_s);
+    EXPECT_EQ(Child<QLabel>(window, "LabelVerNumero")->text(), u"0202/2026"_s);
+    d->close();
+    ASSERT_EVENTUALLY(window.findChild<QDialog *>(u"FormHistorico"_s) == nullptr);
+}
+
+namespace {
+
+class JanelaHistoricoSemLeitura : public JanelaHistorico {
+protected:
+    QStringList legiveis() const override { return {}; }
+};
+
+}  // namespace
+
+// Without the privilege, from the panel and from the details dialog alike: the request's data,
+// the note where the rows would be, no message box.
+TEST_F(JanelaHistoricoSemLeitura, TheWindowShowsTheRequestAndTheNoteInPlaceOfTheRows)
+{
+    standOn(202);
+    const auto confere = [&](QWidget &de) {
+        QDialog *d = abre(de);
+        ASSERT_NE(d, nullptr);
+        EXPECT_EQ(Child<QLabel>(*d, "LabelVerNumero")->text(), u"0202/2026"_s);
+        EXPECT_EQ(Child<QLabel>(*d, "LabelVerNotaFiscal")->text(), u"NF-202"_s);
+        auto *aviso = Child<QLabel>(*d, "LabelAvisoRegistro");
+        EXPECT_TRUE(aviso->isVisible());
+        EXPECT_TRUE(aviso->text().startsWith(u"O registro de alterações não pode ser lido"_s))
+            << aviso->text().toStdString();
+        EXPECT_FALSE(Child<QTableWidget>(*d, "StringGridHistorico")->isVisible());
+        EXPECT_TRUE(Child<QLabel>(*d, "LabelVerCanceladas")->text().startsWith(u"indisponível"_s));
+        EXPECT_TRUE(Child<IconButton>(*d, "PngBitBtnReenviarEmail")->isEnabled());
+        d->close();
+        ASSERT_EVENTUALLY(de.findChild<QDialog *>(u"FormHistorico"_s) == nullptr);
+    };
+    {
+        SCOPED_TRACE("from the panel");
+        confere(window);
+    }
+    {
+        SCOPED_TRACE("from the details dialog");
+        QTest::mouseClick(Child<IconButton>(window, "PngBitBtnDetalhes"), Qt::LeftButton);
+        auto *detalhes = window.findChild<QDialog *>(u"FormDetalhes"_s);
+        ASSERT_NE(detalhes, nullptr);
+        ASSERT_EVENTUALLY(Child<QLabel>(*detalhes, "LabelVerNumero")->text() == u"0202/2026");
+        confere(*detalhes);
+        detalhes->close();
+        ASSERT_EVENTUALLY(window.findChild<QDialog *>(u"FormDetalhes"_s) == nullptr);
+    }
+    EXPECT_TRUE(dialogs.shown().isEmpty()) << dialogs.texts().join(u'\n').toStdString();
+    EXPECT_EQ(logRows(), 9);
 }

@@ -5,11 +5,15 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QFrame>
 #include <QHeaderView>
+#include <QKeySequence>
+#include <QMessageBox>
 #include <QScreen>
 #include <QSettings>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -98,4 +102,104 @@ TEST_F(JanelaPrincipal, RemembersPlaceColumnsAndTheLastOperatorForTheNextRun)
     ASSERT_NO_FATAL_FAILURE(ShowMainWindow(third));
     EXPECT_TRUE(tela.intersects(third.frameGeometry()))
         << third.frameGeometry().x() << "," << third.frameGeometry().y();
+}
+
+// Every button of the main window answers to Alt and a letter of its caption, no letter twice
+// among the buttons shown together, and the big ones say so in their tooltips.
+TEST_F(JanelaPrincipal, ButtonsAnswerToAltAndTheirLetterAndSaySo)
+{
+    FormPrincipal window{dm, dialogs};
+    ASSERT_NO_FATAL_FAILURE(ShowMainWindow(window));
+    const struct {
+        const char *nome;
+        const char *tecla;
+        bool dica;  // the tooltip names it
+    } botoes[] = {
+        {"PngBitBtnConectar", "Alt+C", false},
+        {"PngBitBtnDesconectar", "Alt+D", false},
+        {"PngBitBtnTentarNovamente", "Alt+T", false},
+        {"PngBitBtnRelatorio", "Alt+R", true},
+        {"PngBitBtnAutorizar", "Alt+A", true},
+        {"PngBitBtnImprimir", "Alt+I", true},
+        {"PngBitBtnSair", "Alt+S", true},
+        {"PngBitBtnAtualizarLista", "Alt+L", true},
+        {"PngBitBtnDetalhes", "Alt+T", false},
+        {"PngBitBtnCancelar", "Alt+N", false},
+        {"PngBitBtnHistorico", "Alt+H", true},
+    };
+    for (const auto &b : botoes) {
+        SCOPED_TRACE(b.nome);
+        IconButton *botao = Child<IconButton>(window, b.nome);
+        ASSERT_NE(botao, nullptr);
+        EXPECT_EQ(botao->shortcut(), QKeySequence(QString::fromLatin1(b.tecla)));
+        if (b.dica) {
+            EXPECT_TRUE(botao->toolTip().contains(QString::fromLatin1(b.tecla))) << botao->toolTip().toStdString();
+        }
+    }
+}
+
+// After "Conectar" the focus is where the work goes on: the list once signed in, the password box
+// when it was left empty, the e-mail box after a refusal.
+TEST_F(JanelaPrincipal, FocusGoesWhereTheOperatorTypesNext)
+{
+    FormPrincipal window{dm, dialogs};
+    ASSERT_NO_FATAL_FAILURE(ShowMainWindow(window));
+    window.activateWindow();
+    const auto focoEm = [&] {
+        return QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString();
+    };
+    const struct {
+        const char *caso;
+        QString email, senha, foco;
+    } casos[] = {
+        {"no password", u"ana.lima@unidade.localhost"_s, QString(), u"EditSenha"_s},
+        {"not an operator", u"intruso@unidade.localhost"_s, u"senha123"_s, u"ComboBoxEmail"_s},
+        {"wrong password", u"ana.lima@unidade.localhost"_s, u"errada"_s, u"ComboBoxEmail"_s},
+        {"signed in", u"ana.lima@unidade.localhost"_s, u"senha123"_s, u"DBGridAutoriza"_s},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.caso);
+        Child<IconButton>(window, "PngBitBtnSair")->setFocus();  // where the focus used to land
+        dialogs.clear();
+        SignIn(window, c.email, c.senha);
+        QApplication::processEvents();
+        EXPECT_EQ(focoEm(), c.foco) << dialogs.texts().join(u'\n').toStdString();
+    }
+}
+
+// F1 tells the version, the database server and port, who is signed in and which servicos.ini
+// was read.
+TEST_F(JanelaPrincipal, F1ShowsVersionServerOperatorAndConfiguration)
+{
+    FormPrincipal window{dm, dialogs};
+    ASSERT_NO_FATAL_FAILURE(ShowMainWindow(window));
+    const auto sobre = [&] {
+        // Offscreen, a closed box gives no window back its activation.
+        window.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
+        QString texto;
+        QTimer::singleShot(0, [&texto] {
+            auto *caixa = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            ASSERT_NE(caixa, nullptr);
+            EXPECT_EQ(caixa->objectName(), u"FormSobre"_s);
+            EXPECT_EQ(caixa->windowTitle(), u"Sobre"_s);
+            texto = caixa->text();
+            caixa->accept();
+        });
+        // Wherever the focus is in the window.
+        QWidget *foco = QApplication::focusWidget();
+        QTest::keyClick(foco && foco->window() == &window ? foco : &window, Qt::Key_F1);
+        return texto;
+    };
+    const QString servidor = u"Banco de dados: %1:%2"_s.arg(TestDatabase::host()).arg(TestDatabase::port());
+    const QString configuracao = QDir::toNativeSeparators(QDir(dir.path()).absoluteFilePath(u"servicos.ini"_s));
+    QString texto = sobre();
+    for (const QString &linha :
+         {u"Versão: 2.22"_s, servidor, u"Operador: (ninguém conectado)"_s, u"Configuração: "_s + configuracao})
+        EXPECT_TRUE(texto.contains(linha)) << linha.toStdString() << " in " << texto.toStdString();
+
+    SignIn(window);
+    ASSERT_EVENTUALLY(Child<IconButton>(window, "PngBitBtnDesconectar")->isVisible());
+    texto = sobre();
+    EXPECT_TRUE(texto.contains(u"Operador: ana.lima@unidade.localhost"_s)) << texto.toStdString();
 }

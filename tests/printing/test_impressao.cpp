@@ -154,9 +154,14 @@ TEST_F(Impressao, ShowsTheChosenRequestsPageAndTheNextChoiceReplacesIt)
     EXPECT_TRUE(browser()->url().toString().endsWith(u"imprimir.php?id=101"_s));
     EXPECT_TRUE(pageText().contains(u"0101/2026"_s));
 
-    // "Fechar" only hides it; the next choice shows it with that request's page.
+    // "Fechar", or Escape wherever the focus is in it, only hides it; the next choice shows it
+    // with that request's page.
     QTest::mouseClick(view.findChild<IconButton *>(u"PngBitBtnFechar"_s), Qt::LeftButton);
     EXPECT_FALSE(view.isVisible());
+    ASSERT_TRUE(show(u"101"_s));
+    browser()->setFocus();
+    QTest::keyClick(view.focusWidget() ? view.focusWidget() : browser(), Qt::Key_Escape);
+    EXPECT_FALSE(view.isVisible()) << "Escape closed it";
     ASSERT_TRUE(show(u"999"_s));
     EXPECT_TRUE(view.isVisible());
     EXPECT_TRUE(pageText().contains(u"Autorização não encontrada"_s)) << "the server's own answer is shown";

@@ -95,7 +95,8 @@ TEST(ReportPreview, OpensMaximisedAtFullSizeAndShowsEachPageItProduces)
     printer.setOutputFileName(folder.path() + u"/impresso.pdf"_s);
     layout.applyTo(printer);
     preview.print(printer);
-    EXPECT_EQ(shownTexts(status), QStringList({u"Printing page 1"_s, u"Printing page 2"_s, u"Printing page 3"_s}));
+    EXPECT_EQ(shownTexts(status),
+              QStringList({u"Imprimindo página 1"_s, u"Imprimindo página 2"_s, u"Imprimindo página 3"_s}));
     EXPECT_EQ(pdfPageCount(printer.outputFileName()), 3);
 
     // A file that cannot be written is named in the error.

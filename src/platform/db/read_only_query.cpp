@@ -114,3 +114,8 @@ QVariant ReadOnlyQuery::value(int row, int column) const
 {
     return m_rows ? m_rows->value(row, column) : QVariant();
 }
+
+std::optional<qint64> ReadOnlyQuery::momento(int row, int column) const
+{
+    return m_rows ? m_rows->momento(row, column) : std::nullopt;
+}

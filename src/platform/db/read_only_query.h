@@ -5,6 +5,7 @@
 #include <QObject>
 
 #include <memory>
+#include <optional>
 
 class DbConnection;
 class ResultSet;
@@ -57,6 +58,8 @@ public:
     QString columnName(int column) const;
     int columnIndex(const QString &name) const;
     QVariant value(int row, int column) const;
+    // A date or date-time cell as a number that sorts as the moment does (ResultSet::momento).
+    std::optional<qint64> momento(int row, int column) const;
 
 signals:
     void opened();

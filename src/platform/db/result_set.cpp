@@ -428,3 +428,23 @@ QVariant ResultSet::value(int row, int column) const
     }
     return {};
 }
+
+std::optional<qint64> ResultSet::momento(int row, int column) const
+{
+    if (row < 0 || row >= rowCount() || column < 0 || column >= columnCount())
+        return std::nullopt;
+    const char *at = m_data.constData() + m_rows[row];
+    for (int c = 0; c < column; ++c)
+        skip(at);
+    constexpr qint64 msPorDia = 86'400'000;
+    switch (static_cast<Tag>(*at++)) {
+    case Date:
+        return get<qint64>(at) * msPorDia;
+    case LocalDateTime: {
+        const auto dia = get<qint64>(at);
+        return dia * msPorDia + get<qint32>(at);
+    }
+    default:
+        return std::nullopt;
+    }
+}

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <optional>
 #include <vector>
 
 class QSqlQuery;
@@ -30,6 +31,10 @@ public:
 
     // The value of one cell; an invalid QVariant outside the result.
     QVariant value(int row, int column) const;
+    // A date or date-time cell as a number that sorts as the moment does (milliseconds since the
+    // start of the Julian calendar, as stored: no time zone is worked out); nothing for a null,
+    // another type or a cell outside the result. Far cheaper than value() for sorting many rows.
+    std::optional<qint64> momento(int row, int column) const;
     // Bytes held, roughly: the cells, the row index and the recurring texts.
     qsizetype bytes() const;
 

@@ -25,7 +25,7 @@ namespace {
 
 // The status window's texts; "%p" stands for the page number.
 const QString generatingText = u"Gerando página %p"_s;
-const QString printingText = u"Printing page %p"_s;
+const QString printingText = u"Imprimindo página %p"_s;
 
 }  // namespace
 
