@@ -172,9 +172,14 @@ void FormDetalhes::Ui::criaDescricao(QVBoxLayout *layout, QGroupBox *grupo)
     layout->addSpacing(8);
 }
 
-// The fee split in the right-hand two thirds, captions in white.
+// The fee split in the right-hand two thirds, captions in white; the request's history at the
+// foot of the free third.
 void FormDetalhes::Ui::criaValores(QVBoxLayout *layout, QGroupBox *grupo)
 {
+    PngBitBtnHistorico = new IconButton(u"&Histórico"_s, u"relatorio"_s, IconButton::GlyphSize::Small, grupo);
+    PngBitBtnHistorico->setObjectName(u"PngBitBtnHistorico"_s);
+    PngBitBtnHistorico->setFixedSize(100, 28);
+    PngBitBtnHistorico->setToolTip(u"Histórico do pedido: alterações, notas fiscais e e-mails (Alt+H)"_s);
     auto *grupoValores = new QGroupBox(grupo);
     grupoValores->setObjectName(u"GroupBox1"_s);
     StringGridValores = new ValuesGrid(Qt::white, grupoValores);
@@ -183,6 +188,7 @@ void FormDetalhes::Ui::criaValores(QVBoxLayout *layout, QGroupBox *grupo)
     valores->setContentsMargins(8, 8, 8, 8);
     valores->addWidget(StringGridValores);
     auto *linhaValores = new QHBoxLayout;
+    linhaValores->addWidget(PngBitBtnHistorico, 0, Qt::AlignBottom);
     linhaValores->addStretch(1);
     linhaValores->addWidget(grupoValores);
     layout->addLayout(linhaValores);
@@ -198,7 +204,7 @@ void FormDetalhes::Ui::criaCentro(QVBoxLayout *layout, QGroupBox *grupo)
         .campo(u"LabelCentro"_s, u"Centro Despesa a Creditar"_s, u"LabelVerCentro"_s, LabelVerCentro);
 }
 
-// The payment terms, with "Histórico" and "Voltar" at the end of their line.
+// The payment terms, with "Voltar" at the end of their line.
 void FormDetalhes::Ui::criaCondicoes(QVBoxLayout *layout, QGroupBox *grupo)
 {
     auto *ultima = new QHBoxLayout;
@@ -207,18 +213,12 @@ void FormDetalhes::Ui::criaCondicoes(QVBoxLayout *layout, QGroupBox *grupo)
     condicoes->setFixedWidth(direita);
     LabelVerCondicoes = RotuloPintado(u"LabelVerCondicoes"_s, QString(), Cores::TextoValor, grupo);
     LabelVerCondicoes->setMinimumWidth(30);
-    PngBitBtnHistorico = new IconButton(u"&Histórico"_s, u"relatorio"_s, IconButton::GlyphSize::Small, grupo);
-    PngBitBtnHistorico->setObjectName(u"PngBitBtnHistorico"_s);
-    PngBitBtnHistorico->setFixedSize(100, 28);
-    PngBitBtnHistorico->setToolTip(u"Histórico do pedido: alterações, notas fiscais e e-mails (Alt+H)"_s);
     PngBitBtnVoltar = new IconButton(u"&Voltar"_s, u"voltar"_s, IconButton::GlyphSize::Small, grupo);
     PngBitBtnVoltar->setObjectName(u"PngBitBtnVoltar"_s);
     PngBitBtnVoltar->setFixedSize(90, 28);
     ultima->addWidget(condicoes);
     ultima->addWidget(LabelVerCondicoes, 1);
     ultima->addSpacing(8);
-    ultima->addWidget(PngBitBtnHistorico);
-    ultima->addSpacing(6);
     ultima->addWidget(PngBitBtnVoltar);
     layout->addLayout(ultima);
 }

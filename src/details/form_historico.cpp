@@ -98,7 +98,8 @@ QTableWidget *FormHistorico::Ui::criaGrade(QWidget *parent)
 // Why audit rows are missing, in their place; hidden while there is nothing to say.
 QLabel *FormHistorico::Ui::criaAviso(QWidget *parent)
 {
-    LabelAvisoRegistro = RotuloPintado(u"LabelAvisoRegistro"_s, QString(), Cores::TextoValor, parent);
+    // A plain label (no "…"): the note wraps, however narrow the window.
+    LabelAvisoRegistro = LegendaPintada(u"LabelAvisoRegistro"_s, QString(), Cores::TextoValor, parent);
     LabelAvisoRegistro->setWordWrap(true);
     LabelAvisoRegistro->setTextFormat(Qt::PlainText);
     LabelAvisoRegistro->setAlignment(Qt::AlignCenter);
@@ -208,5 +209,11 @@ void FormHistorico::aplicaDados()
                 item->setForeground(falha);
             grade->setItem(row, coluna, item);
         }
+    }
+    // Every column but the error text as wide as its longest cell (the grid scrolls sideways
+    // rather than cut an address or an action); the error text takes what is left.
+    if (grade->rowCount() > 0) {
+        for (int coluna = DataHora; coluna < Erro; ++coluna)
+            grade->resizeColumnToContents(coluna);
     }
 }

@@ -1,8 +1,10 @@
 #include "authorization/sessao_autorizacao.h"
 #include "database_test.h"
 #include "details/historico_pedido.h"
+#include "estacao.h"
 #include "main/form_principal.h"
 #include "main_window_driver.h"
+#include "mysql_proxy.h"
 #include "platform/errors.h"
 #include "platform/widgets/data_grid.h"
 #include "platform/widgets/icon_button.h"
@@ -327,6 +329,25 @@ TEST_F(HistoricoSemLeitura, ATableTheSessionMayNotReadIsNotedInPlaceOfItsRows)
     EXPECT_EQ(historico.dados().dataBaixa, u"20/01/2026"_s);
     EXPECT_TRUE(dialogs.shown().isEmpty()) << dialogs.texts().join(u'\n').toStdString();
     EXPECT_EQ(logRows(), 9) << "a refused read is no failure of the operator's action";
+}
+
+// A session lost while the audit log is read is no refusal: it is passed on to the action's
+// guard, and what was shown stays.
+TEST_F(Historico, ALostSessionIsNotTakenForATableTheSessionMayNotRead)
+{
+    MySqlProxy proxy(TestDatabase::host(), quint16(TestDatabase::port()));
+    Estacao e(proxy.port(), u"CONSULTA_TEMPO_LIMITE=2\n"_s);
+    HistoricoPedido h(e.dm, e.dialogs, e.sessao);
+    h.Carrega(u"202"_s);
+    ASSERT_EQ(h.dados().linhas.size(), 4);
+    for (const char *tabela : {"FROM zelmor.ps_log ", "FROM zelmor.ps_log_erro "}) {
+        SCOPED_TRACE(tabela);
+        proxy.arm(tabela, MySqlProxy::Action::HoldBefore);
+        EXPECT_THROW(h.Carrega(u"202"_s), ConnectionError);
+        EXPECT_TRUE(proxy.fired());
+        EXPECT_EQ(h.dados().linhas.size(), 4);
+        EXPECT_EQ(h.dados().aviso, QString());
+    }
 }
 
 namespace {

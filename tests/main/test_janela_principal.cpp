@@ -129,7 +129,7 @@ TEST_F(JanelaPrincipal, ButtonsAnswerToAltAndTheirLetterAndSaySo)
     };
     for (const auto &b : botoes) {
         SCOPED_TRACE(b.nome);
-        IconButton *botao = Child<IconButton>(window, b.nome);
+        auto *botao = Child<IconButton>(window, b.nome);
         ASSERT_NE(botao, nullptr);
         EXPECT_EQ(botao->shortcut(), QKeySequence(QString::fromLatin1(b.tecla)));
         if (b.dica) {
