@@ -8,6 +8,8 @@
 
 using namespace Qt::StringLiterals;
 
+const QString EmailConfirmacao::SemEndereco = u"A pessoa responsável não tem e-mail cadastrado."_s;
+
 EmailConfirmacao::EmailConfirmacao(DMDados &dm, QString operador) : m_dm(dm), m_operador(std::move(operador)) {}
 
 QString EmailConfirmacao::pegaContato(qint64 idPessoa)
@@ -33,14 +35,18 @@ MailMessage EmailConfirmacao::mensagem(const QString &destinatario, const QStrin
     return m;
 }
 
+MailMessage EmailConfirmacao::Mensagem(qint64 idPessoa, const QString &idAutorizacao, const QString &numero)
+{
+    return mensagem(pegaContato(idPessoa), EnderecoImpressao(m_dm.implantacao().webHost, idAutorizacao), numero);
+}
+
 bool EmailConfirmacao::EnviaEmail(qint64 idPessoa, const QString &idAutorizacao, const QString &numero)
 {
     m_falha.clear();
     try {
-        const QString contato = pegaContato(idPessoa);
-        if (contato.trimmed().isEmpty())
-            throw NetworkError(u"A pessoa responsável não tem e-mail cadastrado."_s);
-        const MailMessage m = mensagem(contato, EnderecoImpressao(m_dm.implantacao().webHost, idAutorizacao), numero);
+        const MailMessage m = Mensagem(idPessoa, idAutorizacao, numero);
+        if (m.recipient.trimmed().isEmpty())
+            throw NetworkError(SemEndereco);
         SmtpMail(smtpSettings(m_dm.implantacao()), &m_dm.espera()).send(m);
         return true;
     } catch (const SmtpError &e) {

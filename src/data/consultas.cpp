@@ -23,6 +23,13 @@ QString literalLike(const QString &texto)
 // export lists them alike.
 const QString emOrdemDeData = QStringLiteral(" ORDER BY A.Data, A.ID_autorizacao;");
 
+// The audit rows that name a request: "ID", an optional ":" and blanks, its digits, then anything
+// but a digit.
+QString nomeiaPedido(const QString &idAutorizacao)
+{
+    return u" WHERE descricao REGEXP "_s + Aspas(u"ID:?[[:space:]]*"_s + idAutorizacao + u"([^0-9]|$)"_s);
+}
+
 }  // namespace
 
 namespace Consultas {
@@ -133,6 +140,25 @@ QString Detalhes(const QString &idAutorizacao)
            + u",  E.bairro) AS endereco, E.cep, E.cidade, E.uf, E.telefone, E.fax FROM VW_AUTORIZACAO A"
              " INNER JOIN VW_EMPRESA E ON A.ID_empresa = E.ID_empresa WHERE A.ID_autorizacao = "_s
            + idAutorizacao;
+}
+
+QString SituacaoHistorico(const QString &idAutorizacao)
+{
+    return u"SELECT numero_autorizacao, ID_pessoa, num_notafiscal, num_recibo, data_baixa, baixa"
+           " FROM zelmor.ps_autoriza WHERE ID_autorizacao = "_s
+           + idAutorizacao + u';';
+}
+
+QString HistoricoAcoes(const QString &idAutorizacao)
+{
+    return u"SELECT data, usuario, descricao FROM zelmor.ps_log"_s + nomeiaPedido(idAutorizacao)
+           + u" ORDER BY data, id;"_s;
+}
+
+QString HistoricoFalhas(const QString &idAutorizacao)
+{
+    return u"SELECT data, usuario, ip, descricao, erro FROM zelmor.ps_log_erro"_s + nomeiaPedido(idAutorizacao)
+           + u" ORDER BY data, id;"_s;
 }
 
 QString RelatorioMensal(const QString &mes, const QString &ano)

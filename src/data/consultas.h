@@ -49,6 +49,15 @@ QString EmailDaPessoa(qint64 idPessoa);
 // Everything the details dialog shows of a request.
 QString Detalhes(const QString &idAutorizacao);
 
+// A request's number, responsible person, invoice, receipt and settlement, from ps_autoriza.
+QString SituacaoHistorico(const QString &idAutorizacao);
+// The audit rows whose description names the request's id as a whole number ("(ID: 201)", never
+// the 20 of 201), oldest first: the actions of ps_log (data, usuario, descricao) and the failures
+// of ps_log_erro (data, usuario, ip, descricao, erro). One statement per table, so that a table
+// the session may not read costs only its own rows.
+QString HistoricoAcoes(const QString &idAutorizacao);
+QString HistoricoFalhas(const QString &idAutorizacao);
+
 // The reports: the month's settled requests, those of one productive centre, and the sums of the
 // sub-centres of a top-level unit. month: 1–12 as text; year: decimal digits.
 QString RelatorioMensal(const QString &mes, const QString &ano);

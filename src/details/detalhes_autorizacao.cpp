@@ -46,6 +46,7 @@ void DetalhesAutorizacao::CarregaDetalhes(const QString &idAutorizacao)
 
     // Every value of the details row is read before the rates query replaces it.
     DadosDetalhes d;
+    d.idAutorizacao = idAutorizacao;
     d.contratante = campo(u"nome_empresa");
     d.numero = campo(u"numero_autorizacao");
     d.site = campo(u"site");

@@ -12,6 +12,7 @@ class DMDados;
 // Everything the details dialog shows of one request, as text, exactly as the database renders
 // it; the fee split as the lines of the values grid.
 struct DadosDetalhes {
+    QString idAutorizacao;  // the request shown
     QString contratante;
     QString numero;
     QString site;

@@ -1,5 +1,6 @@
 #include "details/form_detalhes.h"
 
+#include "details/form_historico.h"
 #include "platform/widgets/colors.h"
 #include "platform/widgets/elided_label.h"
 #include "platform/widgets/handler_guard.h"
@@ -87,6 +88,7 @@ struct FormDetalhes::Ui {
     QLabel *LabelVerUnidade = nullptr;
     QLabel *LabelVerCentro = nullptr;
     QLabel *LabelVerCondicoes = nullptr;
+    IconButton *PngBitBtnHistorico = nullptr;
     IconButton *PngBitBtnVoltar = nullptr;
 
     QGroupBox *criaGrupo(QWidget *parent);
@@ -173,9 +175,14 @@ void FormDetalhes::Ui::criaDescricao(QVBoxLayout *layout, QGroupBox *grupo)
     layout->addSpacing(8);
 }
 
-// The fee split in the right-hand two thirds, captions in white.
+// The fee split in the right-hand two thirds, captions in white; the request's history at the
+// foot of the free third.
 void FormDetalhes::Ui::criaValores(QVBoxLayout *layout, QGroupBox *grupo)
 {
+    PngBitBtnHistorico = new IconButton(u"&Histórico"_s, u"relatorio"_s, IconButton::GlyphSize::Small, grupo);
+    PngBitBtnHistorico->setObjectName(u"PngBitBtnHistorico"_s);
+    PngBitBtnHistorico->setFixedSize(100, 28);
+    PngBitBtnHistorico->setToolTip(u"Histórico do pedido: alterações, notas fiscais e e-mails (Alt+H)"_s);
     auto *grupoValores = new QGroupBox(grupo);
     grupoValores->setObjectName(u"GroupBox1"_s);
     StringGridValores = new ValuesGrid(Qt::white, grupoValores);
@@ -184,6 +191,7 @@ void FormDetalhes::Ui::criaValores(QVBoxLayout *layout, QGroupBox *grupo)
     valores->setContentsMargins(8, 8, 8, 8);
     valores->addWidget(StringGridValores);
     auto *linhaValores = new QHBoxLayout;
+    linhaValores->addWidget(PngBitBtnHistorico, 0, Qt::AlignBottom);
     linhaValores->addStretch(1);
     linhaValores->addWidget(grupoValores);
     layout->addLayout(linhaValores);
@@ -218,8 +226,8 @@ void FormDetalhes::Ui::criaCondicoes(QVBoxLayout *layout, QGroupBox *grupo)
     layout->addLayout(ultima);
 }
 
-FormDetalhes::FormDetalhes(DMDados &dm, DialogService &dialogs, QWidget *parent)
-    : QDialog(parent), m_dialogs(dialogs), m_detalhes(dm), m_ui(std::make_unique<Ui>())
+FormDetalhes::FormDetalhes(DMDados &dm, DialogService &dialogs, SessaoAutorizacao &sessao, QWidget *parent)
+    : QDialog(parent), m_dm(dm), m_dialogs(dialogs), m_sessao(sessao), m_detalhes(dm), m_ui(std::make_unique<Ui>())
 {
     QFrame *fundo = PreparaJanela(this, {.nome = u"FormDetalhes"_s,
                                          .titulo = u"Detalhes Prestação de Serviços"_s,
@@ -236,7 +244,9 @@ FormDetalhes::FormDetalhes(DMDados &dm, DialogService &dialogs, QWidget *parent)
     fundoLayout->setContentsMargins(8, 8, 8, 8);
     fundoLayout->addWidget(campos);
 
-    setTabOrder(m_ui->MemoDescricaoServico, m_ui->PngBitBtnVoltar);
+    setTabOrder(m_ui->MemoDescricaoServico, m_ui->PngBitBtnHistorico);
+    setTabOrder(m_ui->PngBitBtnHistorico, m_ui->PngBitBtnVoltar);
+    connect(m_ui->PngBitBtnHistorico, &QPushButton::clicked, this, &FormDetalhes::PngBitBtnHistoricoClick);
     connect(m_ui->PngBitBtnVoltar, &QPushButton::clicked, this, &FormDetalhes::PngBitBtnVoltarClick);
     connect(&m_detalhes, &DetalhesAutorizacao::dadosMudaram, this, &FormDetalhes::aplicaDados);
 }
@@ -251,6 +261,15 @@ void FormDetalhes::FormShow()
 void FormDetalhes::PngBitBtnVoltarClick()
 {
     close();
+}
+
+void FormDetalhes::PngBitBtnHistoricoClick()
+{
+    // Over this dialog, on the request it shows; destroyed when it closes.
+    Guarded(m_dialogs, [this] {
+        auto *historico = new FormHistorico(m_dm, m_dialogs, m_sessao, m_detalhes.dados().idAutorizacao, this);
+        historico->show();
+    });
 }
 
 void FormDetalhes::aplicaDados()

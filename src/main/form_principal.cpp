@@ -3,6 +3,7 @@
 #include "authorization/form_autorizacao.h"
 #include "data/dm_dados.h"
 #include "details/form_detalhes.h"
+#include "details/form_historico.h"
 #include "help/atalho_ajuda.h"
 #include "main/painel_registro.h"
 #include "main/sobre.h"
@@ -301,8 +302,8 @@ FormPrincipal::FormPrincipal(DMDados &dm, DialogService &dialogs, std::unique_pt
     Ui &ui = *m_ui;
     OrdemDeTabulacao({ui.EditSenha, ui.ComboBoxEmail, ui.PngBitBtnTentarNovamente, ui.PngBitBtnConectar,
                       ui.PngBitBtnDesconectar, ui.PngBitBtnRelatorio, ui.PngBitBtnAutorizar, ui.PngBitBtnImprimir,
-                      ui.PngBitBtnSair, ui.DBGridAutoriza, ui.GroupBoxDados->PngBitBtnDetalhes(),
-                      ui.GroupBoxDados->PngBitBtnCancelar()});
+                      ui.PngBitBtnSair, ui.DBGridAutoriza, ui.GroupBoxDados->PngBitBtnHistorico(),
+                      ui.GroupBoxDados->PngBitBtnDetalhes(), ui.GroupBoxDados->PngBitBtnCancelar()});
     ui.EditSenha->setFocus();
 
     ligaAcoes();
@@ -346,6 +347,8 @@ void FormPrincipal::ligaAcoes()
     connect(ui.PngBitBtnRelatorio, &QPushButton::clicked, this, &FormPrincipal::PngBitBtnRelatorioClick);
     connect(ui.GroupBoxDados->PngBitBtnCancelar(), &QPushButton::clicked, this, &FormPrincipal::PngBitBtnCancelarClick);
     connect(ui.GroupBoxDados->PngBitBtnDetalhes(), &QPushButton::clicked, this, &FormPrincipal::PngBitBtnDetalhesClick);
+    connect(ui.GroupBoxDados->PngBitBtnHistorico(), &QPushButton::clicked, this,
+            &FormPrincipal::PngBitBtnHistoricoClick);
     connect(ui.PngBitBtnImprimir, &QPushButton::clicked, this, &FormPrincipal::PngBitBtnImprimirClick);
     // A click on the current request reads it again (after a look-up that failed, say).
     connect(ui.DBGridAutoriza, &DataGrid::currentRowClicked, this,
@@ -498,9 +501,15 @@ void FormPrincipal::PngBitBtnDetalhesClick()
     // Modal, so no second one can be asked for while one is open.
     Guarded(m_dialogs, [this] {
         if (!m_detalhes)
-            m_detalhes = new FormDetalhes(m_dm, m_dialogs, this);
+            m_detalhes = new FormDetalhes(m_dm, m_dialogs, m_sessao, this);
         m_detalhes->show();
     });
+}
+
+void FormPrincipal::PngBitBtnHistoricoClick()
+{
+    // The panel's request; a new modal dialog for every opening, destroyed when it closes.
+    Guarded(m_dialogs, [this] { (new FormHistorico(m_dm, m_dialogs, m_sessao, m_sessao.idRegistro(), this))->show(); });
 }
 
 void FormPrincipal::PngBitBtnImprimirClick()
@@ -541,6 +550,7 @@ void FormPrincipal::aplicaEstado()
     const bool comPedidos = e.conectado && e.comPedidos;
     ui.PngBitBtnAutorizar->setEnabled(comPedidos && !e.nadaEncontrado);
     ui.GroupBoxDados->PngBitBtnDetalhes()->setEnabled(comPedidos && !e.nadaEncontrado);
+    ui.GroupBoxDados->PngBitBtnHistorico()->setEnabled(comPedidos && !e.nadaEncontrado);
     ui.PanelDados->setVisible(comPedidos);
     ui.StatusUsuario->setText(e.usuario);
 }

@@ -56,6 +56,7 @@ private:
     void PngBitBtnRelatorioClick();
     void PngBitBtnCancelarClick();
     void PngBitBtnDetalhesClick();
+    void PngBitBtnHistoricoClick();
     void PngBitBtnImprimirClick();
     void mostraSobre(QWidget *sobre);
     void PngBitBtnAtualizarListaClick();

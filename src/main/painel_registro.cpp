@@ -63,6 +63,14 @@ PainelRegistro::PainelRegistro(QWidget *parent) : QGroupBox(u"Dados da Autoriza�
     m_cancelar->setFixedSize(113, 30);
     linhas->itemAtPosition(linha - 1, 0)->layout()->addWidget(m_cancelar);
 
+    // The request's history at the end of its number's row.
+    m_historico = new IconButton(u"&Histórico"_s, u"relatorio"_s, IconButton::GlyphSize::Small, this);
+    m_historico->setObjectName(u"PngBitBtnHistorico"_s);
+    m_historico->setFixedSize(113, 26);
+    m_historico->setToolTip(u"Histórico do pedido: alterações, notas fiscais e e-mails (Alt+H)"_s);
+    m_historico->setEnabled(false);
+    linhas->itemAtPosition(0, 0)->layout()->addWidget(m_historico);
+
     m_detalhes = new IconButton(u"De&talhes"_s, u"detalhes"_s, IconButton::GlyphSize::Large, this);
     m_detalhes->setGreyedWhenDisabled(false);
     m_detalhes->setObjectName(u"PngBitBtnDetalhes"_s);

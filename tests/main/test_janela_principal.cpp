@@ -136,6 +136,7 @@ TEST_F(JanelaPrincipal, ButtonsAnswerToAltAndTheirLetterAndSaySo)
         {"PngBitBtnExportarPlanilha", "Alt+P", true},
         {"PngBitBtnDetalhes", "Alt+T", false},
         {"PngBitBtnCancelar", "Alt+N", false},
+        {"PngBitBtnHistorico", "Alt+H", true},
     };
     for (const auto &b : botoes) {
         SCOPED_TRACE(b.nome);
