@@ -144,21 +144,23 @@ QString Detalhes(const QString &idAutorizacao)
 
 QString SituacaoHistorico(const QString &idAutorizacao)
 {
-    return u"SELECT numero_autorizacao, ID_pessoa, num_notafiscal, num_recibo, data_baixa, baixa"
-           " FROM zelmor.ps_autoriza WHERE ID_autorizacao = "_s
+    // The person (the e-mail's recipient) as the pending list knows it, from the view.
+    return u"SELECT A.numero_autorizacao, V.ID_pessoa, A.num_notafiscal, A.num_recibo, A.data_baixa, A.baixa"
+           " FROM zelmor.ps_autoriza A LEFT JOIN zelmor.VW_AUTORIZACAO V ON V.ID_autorizacao = A.ID_autorizacao"
+           " WHERE A.ID_autorizacao = "_s
            + idAutorizacao + u';';
 }
 
 QString HistoricoAcoes(const QString &idAutorizacao)
 {
     return u"SELECT data, usuario, descricao FROM zelmor.ps_log"_s + nomeiaPedido(idAutorizacao)
-           + u" ORDER BY data, id;"_s;
+           + u" ORDER BY data;"_s;
 }
 
 QString HistoricoFalhas(const QString &idAutorizacao)
 {
     return u"SELECT data, usuario, ip, descricao, erro FROM zelmor.ps_log_erro"_s + nomeiaPedido(idAutorizacao)
-           + u" ORDER BY data, id;"_s;
+           + u" ORDER BY data;"_s;
 }
 
 QString RelatorioMensal(const QString &mes, const QString &ano)

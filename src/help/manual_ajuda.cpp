@@ -36,6 +36,8 @@ const QList<SecaoAjuda> &ManualAjuda::Secoes()
         {u"FormAutorizacao"_s, {}, u"autorizar.html"_s},
         {u"FormDetalhes"_s, {}, u"detalhes.html"_s},
         {u"FormDetalhes"_s, u"PngBitBtnHistorico"_s, u"historico.html"_s},
+        {u"FormHistorico"_s, {}, u"historico.html"_s},
+        {u"FormHistorico"_s, u"PngBitBtnReenviarEmail"_s, u"historico.html#reenviar"_s},
         {u"FormRelatorio"_s, {}, u"relatorios.html"_s},
         {u"FormImprimir"_s, {}, u"impressao.html#selecao"_s},
         {u"FormImpressao"_s, {}, u"impressao.html#vista"_s},

@@ -199,6 +199,8 @@ TEST_F(Detalhes, TextsFitTheirLabelsAndTheDescriptionIsReadOnly)
     EXPECT_EQ(memo(d), u"Ensaio de tração\nRelatório técnico\nDuas vias"_s);
     QTest::keyClick(descricao, Qt::Key_Tab);
     ASSERT_NE(QApplication::focusWidget(), nullptr);
+    EXPECT_EQ(QApplication::focusWidget()->objectName(), u"PngBitBtnHistorico"_s) << "Tab leaves the description";
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     EXPECT_EQ(QApplication::focusWidget()->objectName(), u"PngBitBtnVoltar"_s);
     EXPECT_EQ(memo(d), u"Ensaio de tração\nRelatório técnico\nDuas vias"_s) << "no tab typed into it";
     d->close();

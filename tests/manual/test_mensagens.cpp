@@ -44,8 +44,10 @@ struct Permitido {
 const Permitido permitidos[] = {
     {"src/platform/report/report_preview.cpp", "e.message()", "a failure's text, shown by the preview's own guard"},
     {"src/main/sessao_principal.cpp", "aviso", "the warnings about servicos.ini, collected with avisos <<"},
-    {"src/platform/net/curl_session.cpp", "QString::fromUtf8(curl_easy_strerror(result))",
+    {"src/platform/net/curl_session.cpp", "QString::fromUtf8(curl->easy_strerror(result))",
      "the network library's own words"},
+    {"src/platform/net/curl_session.cpp", "e.message()",
+     "the loading failure of platform/biblioteca_sob_demanda.cpp passed on as a network failure"},
     {"src/platform/db/db_connection.cpp", "ErrorText(error), errorCode(error)", "the database server's own words"},
     {"src/data/dm_dados.cpp", "m_deployment.applyOverrides(ini)",
      "the warnings of platform/deployment.cpp, collected there with warnings <<"},
