@@ -214,11 +214,10 @@ QStringList pedacos(QString trecho)
         } else if (c == u'\'') {
             junto = false;
             i = depoisDoLiteral(trecho, i);
-        } else if (c.isSpace() || c == u')') {  // a wrapper's closing bracket is no code either
+        } else if (c.isSpace() || c == u')'  // a wrapper's closing bracket is no code either, nor a literal's prefix
+                   || ((c == u'u' || c == u'U' || c == u'L') && i + 1 < trecho.size() && trecho[i + 1] == u'"'
+                       && (i == 0 || !trecho[i - 1].isLetterOrNumber()))) {
             ++i;
-        } else if ((c == u'u' || c == u'U' || c == u'L') && i + 1 < trecho.size() && trecho[i + 1] == u'"'
-                   && (i == 0 || !trecho[i - 1].isLetterOrNumber())) {
-            ++i;  // the literal's prefix
         } else if (c == u'u' && trecho.mid(i, 3) == u"u8\"" && (i == 0 || !trecho[i - 1].isLetterOrNumber())) {
             i += 2;
         } else {
