@@ -19,6 +19,7 @@ docs/manual/img/NAME.png:
   autorizar   the authorisation dialog of the first request
   ajuda       the help window that F1 opens over it
   detalhes    the details dialog
+  historico   the history of a request whose invoice was cancelled (the audit log's read granted)
   imprimir    the print selection
   relatorios  the reports dialog
 Everything it started (program, X server, stack) is stopped when it ends, also on failure.
@@ -69,6 +70,14 @@ prepare() {
   [[ -x $ROOT/build/bin/servico && -f $ROOT/build/bin/manual/index.html ]] ||
     fail "build/bin/servico or build/bin/manual is missing: build first"
   bash "$ROOT/scripts/devstack.sh" start "$STACK" --port-base "$PORT_BASE" --demo
+  # The read of the audit log a unit's administrator may grant (docs/deployment.md): the manual's
+  # picture of the history shows its rows, as the unit that grants it sees them.
+  (
+    set -a
+    . "$STACK/stack.env"
+    mariadb -h"$SERVICO_DB_HOST" -P"$SERVICO_DB_PORT" -u"$SERVICO_DB_ADMIN_USER" -p"$SERVICO_DB_ADMIN_PASSWORD" \
+      -e "GRANT SELECT ON zelmor.ps_log TO 'zelmor'@'%'; GRANT SELECT ON zelmor.ps_log_erro TO 'zelmor'@'%';"
+  )
   # A copy of the program with the stack's servicos.ini: the one in build/bin stays as it is.
   mkdir -p "$WORK/bin" "$WORK/config"
   cp -a "$ROOT/build/bin/servico" "$ROOT/build/bin/servico_impressao.so" "$ROOT/build/bin/"*.rav \
@@ -168,6 +177,17 @@ drive() {
   shoot "$dialog" detalhes
   keys "$dialog" alt+v
   gone '^Detalhes Prestação de Serviços$'
+
+  # A request of the demo whose invoice was recorded and then cancelled: its history has rows.
+  keys "$main" ctrl+f
+  xdotool type --delay 60 0153
+  sleep 1
+  keys "$main" alt+h
+  dialog=$(window '^Histórico da Autorização$')
+  shoot "$dialog" historico
+  keys "$dialog" alt+v
+  gone '^Histórico da Autorização$'
+  keys "$main" ctrl+f Escape
 
   keys "$main" alt+i
   dialog=$(window '^Imprimir Autorização$')

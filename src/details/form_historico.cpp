@@ -1,6 +1,7 @@
 #include "details/form_historico.h"
 
 #include "platform/widgets/colors.h"
+#include "platform/widgets/elided_label.h"
 #include "platform/widgets/handler_guard.h"
 #include "platform/widgets/icon_button.h"
 #include "platform/widgets/painted.h"
@@ -60,7 +61,7 @@ QGroupBox *FormHistorico::Ui::criaPedido(QWidget *parent)
     campo(0, 2, u"NotaFiscal"_s, u"Nota Fiscal"_s, LabelVerNotaFiscal);
     campo(1, 0, u"Recibo"_s, u"Recibo"_s, LabelVerRecibo);
     campo(1, 2, u"DataBaixa"_s, u"Data da Baixa"_s, LabelVerDataBaixa);
-    grade->addWidget(LegendaPintada(u"LabelCanceladas"_s, u"Notas canceladas"_s, Cores::Legenda, grupo), 2, 0);
+    grade->addWidget(LegendaPintada(u"LabelCanceladas"_s, u"Cancelamentos"_s, Cores::Legenda, grupo), 2, 0);
     LabelVerCanceladas = RotuloPintado(u"LabelVerCanceladas"_s, QString(), Cores::TextoValor, grupo);
     grade->addWidget(LabelVerCanceladas, 2, 1, 1, 3);
     grade->setColumnStretch(1, 1);
@@ -100,7 +101,9 @@ QLabel *FormHistorico::Ui::criaAviso(QWidget *parent)
 {
     // A plain label (no "…"): the note wraps, however narrow the window.
     LabelAvisoRegistro = LegendaPintada(u"LabelAvisoRegistro"_s, QString(), Cores::TextoValor, parent);
-    LabelAvisoRegistro->setWordWrap(true);
+    // A long note goes on as many lines as it needs, never cut short.
+    if (auto *quebra = qobject_cast<ElidedLabel *>(LabelAvisoRegistro))
+        quebra->setQuebraLinhas(true);
     LabelAvisoRegistro->setTextFormat(Qt::PlainText);
     LabelAvisoRegistro->setAlignment(Qt::AlignCenter);
     LabelAvisoRegistro->setContentsMargins(12, 8, 12, 8);
@@ -183,7 +186,7 @@ void FormHistorico::aplicaDados()
     if (!d.acoesLidas && d.existe)
         ui.LabelVerCanceladas->setText(u"indisponível (o registro de alterações não pôde ser lido)"_s);
     else
-        ui.LabelVerCanceladas->setText(d.cancelamentos.isEmpty() ? u"nenhuma"_s : d.cancelamentos.join(u"; "_s));
+        ui.LabelVerCanceladas->setText(d.cancelamentos.isEmpty() ? u"nenhum"_s : d.cancelamentos.join(u"; "_s));
     ui.PngBitBtnReenviarEmail->setEnabled(d.podeReenviar);
 
     // The note takes the grid's room when neither table could be read.

@@ -430,7 +430,7 @@ TEST_F(JanelaHistorico, FromThePanelTheWindowShowsThePanelsRequest)
     d = abre(window);
     ASSERT_NE(d, nullptr);
     EXPECT_TRUE(grade(d).isEmpty());
-    EXPECT_EQ(Child<QLabel>(*d, "LabelVerCanceladas")->text(), u"nenhuma"_s);
+    EXPECT_EQ(Child<QLabel>(*d, "LabelVerCanceladas")->text(), u"nenhum"_s);
     EXPECT_FALSE(Child<IconButton>(*d, "PngBitBtnReenviarEmail")->isEnabled());
     d->close();
     ASSERT_EVENTUALLY(window.findChild<QDialog *>(u"FormHistorico"_s) == nullptr);
