@@ -180,9 +180,9 @@ QFrame *FormPrincipal::Ui::criaPainelDados(ReadOnlyQuery &lista, QWidget *parent
     esquerda->addWidget(DBGridAutoriza, 1);
     auto *layout = new QHBoxLayout(PanelDados);
     layout->setContentsMargins(8, 8, 8, 8);
-    layout->addLayout(esquerda, 1);
+    layout->addLayout(esquerda, 3);
     layout->addSpacing(8);
-    layout->addWidget(GroupBoxDados, 0, Qt::AlignTop);
+    layout->addWidget(GroupBoxDados, 1, Qt::AlignTop);
     return PanelDados;
 }
 

@@ -16,7 +16,11 @@ using namespace Qt::StringLiterals;
 PainelRegistro::PainelRegistro(QWidget *parent) : QGroupBox(u"Dados da Autorização"_s, parent)
 {
     PintaGrupo(this, u"GroupBoxDados"_s);
-    setFixedSize(342, 392);
+    // Its design size is the smallest; in a wider window the values get more room (up to a width
+    // where a line of them is still read at a glance).
+    setFixedHeight(392);
+    setMinimumWidth(342);
+    setMaximumWidth(600);
 
     // Ten rows 30 pixels apart: caption, then value; the values of the first five rows start
     // 104 pixels from the left edge, the others 147.
