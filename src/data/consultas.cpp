@@ -153,8 +153,7 @@ QString SituacaoHistorico(const QString &idAutorizacao)
 
 QString HistoricoAcoes(const QString &idAutorizacao)
 {
-    return u"SELECT data, usuario, descricao FROM zelmor.ps_log"_s + nomeiaPedido(idAutorizacao)
-           + u" ORDER BY data;"_s;
+    return u"SELECT data, usuario, descricao FROM zelmor.ps_log"_s + nomeiaPedido(idAutorizacao) + u" ORDER BY data;"_s;
 }
 
 QString HistoricoFalhas(const QString &idAutorizacao)
