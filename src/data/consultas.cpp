@@ -2,6 +2,8 @@
 
 #include "platform/db/sql_text.h"
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -33,6 +35,11 @@ QString nomeiaPedido(const QString &idAutorizacao)
 }  // namespace
 
 namespace Consultas {
+
+bool IdValido(const QString &id)
+{
+    return !id.isEmpty() && std::all_of(id.begin(), id.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+}
 
 QString Pendentes()
 {

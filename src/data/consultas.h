@@ -7,6 +7,9 @@
 // the database go in bare, as decimal digits.
 namespace Consultas {
 
+// Whether an id can go in bare: decimal digits only, at least one.
+bool IdValido(const QString &id);
+
 // The pending list: requests not yet settled that both heads approved. At sign-in newest first;
 // after an authorisation in the server's order (the grid then stands on the first row it gets).
 QString Pendentes();

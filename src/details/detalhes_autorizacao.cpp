@@ -6,22 +6,6 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
-// An id as the statements take it: decimal digits only, since it goes in bare.
-bool idValido(const QString &id)
-{
-    if (id.isEmpty())
-        return false;
-    for (QChar c : id) {
-        if (c < u'0' || c > u'9')
-            return false;
-    }
-    return true;
-}
-
-}  // namespace
-
 DetalhesAutorizacao::DetalhesAutorizacao(DMDados &dm, QObject *parent)
     : QObject(parent), m_dm(dm), m_consulta(dm.ZConnectionMySQL())
 {
@@ -39,7 +23,7 @@ void DetalhesAutorizacao::CarregaDetalhes(const QString &idAutorizacao)
 {
     ReadOnlyQuery &consulta = m_consulta;
     const bool achou =
-        idValido(idAutorizacao) && m_dm.uteis().AbreConsulta(consulta, Consultas::Detalhes(idAutorizacao));
+        Consultas::IdValido(idAutorizacao) && m_dm.uteis().AbreConsulta(consulta, Consultas::Detalhes(idAutorizacao));
     auto campo = [&](const char16_t *name) {
         return achou ? consulta.field(QString::fromUtf16(name)).asString() : QString();
     };
@@ -75,8 +59,9 @@ void DetalhesAutorizacao::CarregaDetalhes(const QString &idAutorizacao)
         valorTotal = lista.field(u"valor_total"_s).asFloat();
 
     // Without a paying centre there are no rates to look up: the whole total is internal cost.
-    const RateioTaxas rateio = idValido(idCentro) ? PreencheValores(m_dm.uteis(), consulta, idCentro, valorTotal)
-                                                  : CalculaRateio(valorTotal, {});
+    const RateioTaxas rateio = Consultas::IdValido(idCentro)
+                                   ? PreencheValores(m_dm.uteis(), consulta, idCentro, valorTotal)
+                                   : CalculaRateio(valorTotal, {});
     d.valores = LinhasValores(rateio, m_dm.formatos());
 
     m_dados = d;

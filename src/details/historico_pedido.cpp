@@ -19,18 +19,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// An id as the statements take it: decimal digits only, since it goes in bare.
-bool idValido(const QString &id)
-{
-    if (id.isEmpty())
-        return false;
-    for (QChar c : id) {
-        if (c < u'0' || c > u'9')
-            return false;
-    }
-    return true;
-}
-
 // The server would not let the session's account read it (a table, column or database privilege).
 bool acessoNegado(const DbError &e)
 {
@@ -71,7 +59,8 @@ void HistoricoPedido::Carrega(const QString &idAutorizacao)
     DadosHistorico d;
     d.idAutorizacao = idAutorizacao;
     qint64 idPessoa = 0;
-    if (idValido(idAutorizacao) && m_dm.uteis().AbreConsulta(m_consulta, Consultas::SituacaoHistorico(idAutorizacao))) {
+    if (Consultas::IdValido(idAutorizacao)
+        && m_dm.uteis().AbreConsulta(m_consulta, Consultas::SituacaoHistorico(idAutorizacao))) {
         d.existe = true;
         d.numero = m_consulta.field(u"numero_autorizacao"_s).asString();
         d.notaFiscal = m_consulta.field(u"num_notafiscal"_s).asString();

@@ -48,6 +48,20 @@ IconButton *botaoGrande(const QString &name, const QString &caption, const QStri
     return b;
 }
 
+// A button of the bars above the list: a small glyph beside its caption.
+IconButton *botaoDaBarra(const QString &name, const QString &caption, const QString &icon, const QString &dica,
+                         QSize tamanho, QWidget *parent)
+{
+    auto *b = new IconButton(caption, icon, IconButton::GlyphSize::Small, parent);
+    b->setObjectName(name);
+    b->setToolTip(dica);
+    b->setFixedSize(tamanho);
+    return b;
+}
+
+// The width of the list's bars (search, navigation): the grid's design width.
+constexpr int larguraDasBarras = 393;
+
 }  // namespace
 
 struct FormPrincipal::Ui {
@@ -196,17 +210,14 @@ QLayout *FormPrincipal::Ui::criaBarraBusca(QWidget *parent)
     EditBusca->setClearButtonEnabled(true);
     EditBusca->setFixedHeight(24);
     PintaCaixa(EditBusca);
-    PngBitBtnAtualizarLista =
-        new IconButton(u"Atualizar &lista"_s, u"atualizar"_s, IconButton::GlyphSize::Small, parent);
-    PngBitBtnAtualizarLista->setObjectName(u"PngBitBtnAtualizarLista"_s);
-    PngBitBtnAtualizarLista->setToolTip(u"Ler a lista de pedidos de novo (F5 ou Alt+L)"_s);
-    PngBitBtnAtualizarLista->setFixedSize(124, 24);
+    PngBitBtnAtualizarLista = botaoDaBarra(u"PngBitBtnAtualizarLista"_s, u"Atualizar &lista"_s, u"atualizar"_s,
+                                           u"Ler a lista de pedidos de novo (F5 ou Alt+L)"_s, {124, 24}, parent);
     auto *linha = new QHBoxLayout;
     linha->setSpacing(4);
     linha->addWidget(EditBusca, 1);
     linha->addWidget(PngBitBtnAtualizarLista);
     auto *largura = new QWidget(parent);  // keeps the bar to the grid's width
-    largura->setFixedWidth(393);
+    largura->setFixedWidth(larguraDasBarras);
     largura->setLayout(linha);
     linha->setContentsMargins(0, 0, 0, 0);
     auto *barra = new QHBoxLayout;
@@ -220,20 +231,21 @@ QLayout *FormPrincipal::Ui::criaBarraBusca(QWidget *parent)
 // "Atualizar lista".
 QLayout *FormPrincipal::Ui::criaBarraNavegacao(QWidget *parent)
 {
-    PngBitBtnExportarCsv = new IconButton(u"Exportar CS&V"_s, u"exportar"_s, IconButton::GlyphSize::Small, parent);
-    PngBitBtnExportarCsv->setObjectName(u"PngBitBtnExportarCsv"_s);
-    PngBitBtnExportarCsv->setToolTip(u"Os pedidos em vista, na ordem da lista, num arquivo CSV (Alt+V)"_s);
-    PngBitBtnExportarCsv->setFixedSize(112, 25);
+    PngBitBtnExportarCsv =
+        botaoDaBarra(u"PngBitBtnExportarCsv"_s, u"Exportar CS&V"_s, u"exportar"_s,
+                     u"Os pedidos em vista, na ordem da lista, num arquivo CSV (Alt+V)"_s, {112, 25}, parent);
     PngBitBtnExportarPlanilha =
-        new IconButton(u"Exportar &planilha"_s, u"exportar"_s, IconButton::GlyphSize::Small, parent);
-    PngBitBtnExportarPlanilha->setObjectName(u"PngBitBtnExportarPlanilha"_s);
-    PngBitBtnExportarPlanilha->setToolTip(u"Os pedidos em vista, na ordem da lista, numa planilha (Alt+P)"_s);
-    PngBitBtnExportarPlanilha->setFixedSize(124, 25);
+        botaoDaBarra(u"PngBitBtnExportarPlanilha"_s, u"Exportar &planilha"_s, u"exportar"_s,
+                     u"Os pedidos em vista, na ordem da lista, numa planilha (Alt+P)"_s, {124, 25}, parent);
+    // As wide as the search bar above it, whatever the window's width.
+    constexpr int espaco = 4;
+    DBNavigatorAutoriza->setFixedWidth(larguraDasBarras - 112 - 124 - 2 * espaco);
     auto *linha = new QHBoxLayout;
-    linha->setSpacing(4);
-    linha->addWidget(DBNavigatorAutoriza, 1);
+    linha->setSpacing(espaco);
+    linha->addWidget(DBNavigatorAutoriza);
     linha->addWidget(PngBitBtnExportarCsv);
     linha->addWidget(PngBitBtnExportarPlanilha);
+    linha->addStretch(1);
     return linha;
 }
 
