@@ -1,7 +1,6 @@
 #include "details/form_historico.h"
 
 #include "platform/widgets/colors.h"
-#include "platform/widgets/elided_label.h"
 #include "platform/widgets/handler_guard.h"
 #include "platform/widgets/icon_button.h"
 #include "platform/widgets/painted.h"
@@ -99,11 +98,13 @@ QTableWidget *FormHistorico::Ui::criaGrade(QWidget *parent)
 // Why audit rows are missing, in their place; hidden while there is nothing to say.
 QLabel *FormHistorico::Ui::criaAviso(QWidget *parent)
 {
-    // A plain label (no "…"): the note wraps, however narrow the window.
-    LabelAvisoRegistro = LegendaPintada(u"LabelAvisoRegistro"_s, QString(), Cores::TextoValor, parent);
-    // A long note goes on as many lines as it needs, never cut short.
-    if (auto *quebra = qobject_cast<ElidedLabel *>(LabelAvisoRegistro))
-        quebra->setQuebraLinhas(true);
+    // A plain label (no "…"): the note wraps between words, however narrow the window.
+    LabelAvisoRegistro = new QLabel(parent);
+    LabelAvisoRegistro->setObjectName(u"LabelAvisoRegistro"_s);
+    QPalette cores = LabelAvisoRegistro->palette();
+    cores.setColor(QPalette::WindowText, CorArmazenada(Cores::TextoValor));
+    LabelAvisoRegistro->setPalette(cores);
+    LabelAvisoRegistro->setWordWrap(true);
     LabelAvisoRegistro->setTextFormat(Qt::PlainText);
     LabelAvisoRegistro->setAlignment(Qt::AlignCenter);
     LabelAvisoRegistro->setContentsMargins(12, 8, 12, 8);
