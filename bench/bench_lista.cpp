@@ -1,12 +1,14 @@
-// Pending list with many requests: opening it and showing the first request, against the mariadb
-// command-line client running the same statement into /dev/null and against the server's own time
-// to run it (the floor for any client); moving the current row, a step
+// Pending list with many requests: opening it as sign-in does and showing the first request, the
+// whole list read meanwhile, and reading it whole again, against the mariadb command-line client
+// running the same statement into /dev/null and against the server's own time to run it (the
+// floor for any client that reads it whole); moving the current row, a step
 // and a far jump; a search typed key by key; the process's resident memory once signed in with the list shown, and its
 // peak. Reads the stack's variables (SERVICO_DB_*, servicos.ini folder).
 
 #include "bench_support.h"
 #include "data/dm_dados.h"
 #include "main/form_principal.h"
+#include "main/sessao_principal.h"
 #include "platform/widgets/data_grid.h"
 #include "platform/widgets/message_box_dialogs.h"
 #include "platform/widgets/wait_window.h"
@@ -81,23 +83,40 @@ int main(int argc, char *argv[])
 
     // Sign in once for real, so the window stands where an operator would.
     window.sessao().Conectar(u"ana.lima@unidade.localhost"_s, u"senha123"_s);
+    ReadOnlyQuery &lista = dm.ZMySQLQueryAutoriza();
+    while (lista.isReadingRest())  // the rest of the list comes in
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents);
     QApplication::processEvents();
     const double rssSignedIn = static_cast<double>(rssKb()) / 1024.0;
-    ReadOnlyQuery &lista = dm.ZMySQLQueryAutoriza();
     const QString statement = lista.statement();
     const int rows = lista.rowCount();
 
+    // Opened as sign-in opens it: the first rows shown, the rest read meanwhile; then also the
+    // whole list read here and shown, as a reload reads it.
     constexpr int runs = 5;
-    std::vector<double> cli, client, server;
+    std::vector<double> cli, client, whole, reload, server;
     for (int i = 0; i < runs; ++i) {
         server.push_back(serverMilliseconds(statement));
         cli.push_back(cliMilliseconds(statement));
         QElapsedTimer t;
         t.start();
-        dm.uteis().AbreConsulta(lista, statement);
+        dm.uteis().AbreConsultaEmEtapas(lista, statement, SessaoPrincipal::primeirasLinhas,
+                                        SessaoPrincipal::camposLista().id);
         window.sessao().Pega_Registro();
         QApplication::processEvents();  // the grid and the panel repaint
         client.push_back(static_cast<double>(t.nsecsElapsed()) / 1e6);
+        while (lista.isReadingRest())
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        QApplication::processEvents();
+        whole.push_back(static_cast<double>(t.nsecsElapsed()) / 1e6);
+        if (!lista.isComplete() || lista.rowCount() != rows)
+            std::fprintf(stderr, "the list was not read whole: %d rows\n", lista.rowCount());
+
+        t.restart();
+        dm.uteis().AbreConsulta(lista, statement);
+        window.sessao().Pega_Registro();
+        QApplication::processEvents();
+        reload.push_back(static_cast<double>(t.nsecsElapsed()) / 1e6);
     }
 
     // Step moves (next row), as a click, the keyboard or the navigator make them: the panel's
@@ -148,6 +167,10 @@ int main(int argc, char *argv[])
     std::printf("%-50s %12s %12s %8s %10s\n", "measure (median of runs)", "mariadb CLI", "servico", "ratio", "target");
     std::printf("%-50s %10.1f ms %10.1f ms %7.2fx %10s\n", "open the list and show the first request", cliMs, clientMs,
                 clientMs / cliMs, "<= 0.5x");
+    std::printf("%-50s %10.1f ms %10.1f ms %7.2fx %10s\n", "  ... and the whole list in, read meanwhile", cliMs,
+                median(whole), median(whole) / cliMs, "-");
+    std::printf("%-50s %10.1f ms %10.1f ms %7.2fx %10s\n", "read the whole list again and show it (F5)", cliMs,
+                median(reload), median(reload) / cliMs, "-");
     std::printf("%-50s %10.1f ms %12s %7.2fx %10s\n", "  the server alone runs it (ANALYZE, no client)", median(server),
                 "-", median(server) / cliMs, "floor");
     std::printf("%-50s %12s %10.2f ms %8s %10s\n", "move one row: panel refreshed", "-", median(panel), "-", "< 5 ms");

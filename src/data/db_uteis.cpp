@@ -56,6 +56,18 @@ bool DBUteis::AbreConsulta(ReadOnlyQuery &query, const QString &statement)
     return !query.isEmpty();
 }
 
+bool DBUteis::AbreConsultaEmEtapas(ReadOnlyQuery &query, const QString &statement, int primeirasLinhas,
+                                   const QString &chave)
+{
+    try {
+        query.openInStages(ComPontoEVirgula(statement), primeirasLinhas, chave);
+    } catch (...) {
+        query.close();
+        throw;
+    }
+    return !query.isEmpty();
+}
+
 std::optional<QString> DBUteis::BuscaCampo(DbConnection &connection, const QString &column, const QString &table,
                                            const QString &keyColumns, const QString &keyValues)
 {

@@ -44,6 +44,10 @@ public:
     // (Re)opens the query with the statement (";" appended when the text has none) and stands on
     // its first row. True when the result has rows. On a refusal the query is closed.
     bool AbreConsulta(ReadOnlyQuery &query, const QString &statement);
+    // The same for a long list the server orders: its first rows before it returns, the rest
+    // read in the background (ReadOnlyQuery::openInStages); `chave` names a row across the two.
+    bool AbreConsultaEmEtapas(ReadOnlyQuery &query, const QString &statement, int primeirasLinhas,
+                              const QString &chave);
 
     // One column of the first row of the table matching every key pair, as text; nothing when no
     // row matches. Key columns and values are "|"-separated lists of the same length; values are

@@ -8,7 +8,7 @@
 
 using namespace Qt::StringLiterals;
 
-ExportacaoLista::ExportacaoLista(const ReadOnlyQuery &lista, const RowOrder &ordem, std::vector<CampoExportado> campos,
+ExportacaoLista::ExportacaoLista(ReadOnlyQuery &lista, const RowOrder &ordem, std::vector<CampoExportado> campos,
                                  QString nome, FileChooser &arquivos, std::function<QDate()> hoje)
     : m_lista(lista), m_ordem(ordem), m_campos(std::move(campos)), m_nome(std::move(nome)), m_arquivos(arquivos),
       m_hoje(std::move(hoje))
@@ -52,6 +52,8 @@ TabelaExportacao ExportacaoLista::tabela() const
 
 QString ExportacaoLista::exporta(FormatoExportacao formato)
 {
+    // Every row the list holds, not only the first ones while the rest is still being read.
+    m_lista.complete();
     const QString nome = m_nome + u'-' + m_hoje().toString(u"yyyy-MM-dd"_s);
     return ExportaParaArquivo(m_arquivos, formato, nome, [this] { return tabela(); });
 }

@@ -28,17 +28,18 @@ class ExportacaoLista {
 public:
     // lista and ordem: the query and the rows of it in view; both outlive this. hoje: the day in
     // the suggested name.
-    ExportacaoLista(const ReadOnlyQuery &lista, const RowOrder &ordem, std::vector<CampoExportado> campos, QString nome,
+    ExportacaoLista(ReadOnlyQuery &lista, const RowOrder &ordem, std::vector<CampoExportado> campos, QString nome,
                     FileChooser &arquivos, std::function<QDate()> hoje = &QDate::currentDate);
 
     // The rows in view as a table (a closed list: titles and a count of 0).
     TabelaExportacao tabela() const;
-    // Asks for the file and writes the table into it. The path written; empty when the operator
-    // gave up. Throws AppError when the file cannot be written.
+    // Makes the list whole first (ReadOnlyQuery::complete), then asks for the file and writes the
+    // table into it. The path written; empty when the operator gave up. Throws AppError when the
+    // list cannot be read whole or the file cannot be written.
     QString exporta(FormatoExportacao formato);
 
 private:
-    const ReadOnlyQuery &m_lista;
+    ReadOnlyQuery &m_lista;
     const RowOrder &m_ordem;
     std::vector<CampoExportado> m_campos;
     QString m_nome;

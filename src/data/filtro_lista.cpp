@@ -37,6 +37,7 @@ FiltroLista::FiltroLista(ReadOnlyQuery &lista, const Formatos &formatos, CamposL
     m_estado.ordem = Qt::DescendingOrder;
     connect(&m_lista, &ReadOnlyQuery::opened, this, &FiltroLista::abriu);
     connect(&m_lista, &ReadOnlyQuery::closed, this, &FiltroLista::fechou);
+    connect(&m_lista, &ReadOnlyQuery::readingEnded, this, &FiltroLista::publica);
     connect(&m_lista, &ReadOnlyQuery::currentRowChanged, this, [this](int row) {
         const int coluna = m_lista.columnIndex(m_campos.id);
         if (row >= 0 && coluna >= 0)
@@ -277,11 +278,17 @@ void FiltroLista::publica()
         qint64 centavos = 0;
         for (const int row : m_linhas)
             centavos += m_centavos[static_cast<size_t>(row)];
-        estado.resumo = u"%1 de %2 %3"_s.arg(estado.visiveis)
-                            .arg(estado.total)
-                            .arg(estado.total == 1 ? m_campos.singular : m_campos.plural);
-        if (!m_campos.valor.isEmpty())
-            estado.resumo += u" · "_s + m_formatos.dinheiro(static_cast<double>(centavos) / 100.0);
+        const QString &nome = estado.total == 1 ? m_campos.singular : m_campos.plural;
+        if (m_lista.isComplete()) {
+            estado.resumo = u"%1 de %2 %3"_s.arg(estado.visiveis).arg(estado.total).arg(nome);
+            if (!m_campos.valor.isEmpty())
+                estado.resumo += u" · "_s + m_formatos.dinheiro(static_cast<double>(centavos) / 100.0);
+        } else {
+            // Only the first rows are in: no total yet, nor a sum that would mislead.
+            estado.resumo = u"%1 de %2 primeiros %3 · "_s.arg(estado.visiveis).arg(estado.total).arg(nome)
+                            + (m_lista.isReadingRest() ? u"lendo os demais…"_s
+                                                       : u"a lista não foi lida por inteiro (F5 lê de novo)"_s);
+        }
     }
     m_estado = estado;
     emit estadoMudou();

@@ -491,6 +491,8 @@ void FormPrincipal::PngBitBtnSairClick()
 
 void FormPrincipal::PngBitBtnAutorizarClick()
 {
+    if (!Guarded(m_dialogs, [this] { m_sessao.CompletaLista(); }))
+        return;
     // A new dialog for every opening, gone when it closes.
     FormAutorizacao dialogo(m_dm, m_dialogs, m_sessao, this);
     dialogo.exec();
@@ -512,6 +514,7 @@ void FormPrincipal::PngBitBtnDetalhesClick()
 {
     // Modal, so no second one can be asked for while one is open.
     Guarded(m_dialogs, [this] {
+        m_sessao.CompletaLista();
         if (!m_detalhes)
             m_detalhes = new FormDetalhes(m_dm, m_dialogs, m_sessao, this);
         m_detalhes->show();

@@ -225,7 +225,9 @@ void SessaoPrincipal::entra(const QString &email, const QString &senha)
 
     // A refused read ends the sign-in here, shown once by the guard.
     DBUteis &uteis = m_dm.uteis();
-    estado.comPedidos = uteis.AbreConsulta(m_dm.ZMySQLQueryAutoriza(), Consultas::Pendentes());
+    // The newest requests at once; the rest of a long list comes in while the operator reads.
+    estado.comPedidos = uteis.AbreConsultaEmEtapas(m_dm.ZMySQLQueryAutoriza(), Consultas::Pendentes(), primeirasLinhas,
+                                                   camposLista().id);
     if (!estado.comPedidos)
         m_dialogs.information(u"Não há pedidos de Autorização de Prestação de Serviços"_s);
     estado.usuario = u"Usuário: "_s + operador;
@@ -366,6 +368,7 @@ void SessaoPrincipal::PngBitBtnCancelarClick()
     RunGuarded(
         m_dialogs,
         [&] {
+            CompletaLista();  // nothing asked yet: no failure row when it cannot be had
             try {
                 cancelaNota(perguntou);
             } catch (const PedidoAlterado &) {
@@ -442,6 +445,18 @@ void SessaoPrincipal::AtualizaLista()
 {
     if (m_estado.conectado)
         RecarregaLista(m_idRegistro);
+}
+
+void SessaoPrincipal::CompletaLista()
+{
+    ReadOnlyQuery &lista = m_dm.ZMySQLQueryAutoriza();
+    if (lista.isComplete())
+        return;
+    const QString id = m_idRegistro;
+    const QString numero = m_registro.numero;
+    lista.complete();  // the panel follows the list
+    if (!id.isEmpty() && m_idRegistro != id)
+        throw AppError(u"O pedido %1 não está mais entre os pendentes. Confira o pedido mostrado agora."_s.arg(numero));
 }
 
 void SessaoPrincipal::filtroMudou()

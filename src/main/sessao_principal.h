@@ -126,6 +126,13 @@ public:
     // "Atualizar lista" (F5): reads the list again while signed in, keeping the search, the sort and
     // the request shown while it is still pending.
     void AtualizaLista();
+    // Before an action on the request shown or on the whole list: waits until the list is read
+    // whole (sign-in shows its first rows at once and reads the rest meanwhile). Throws AppError
+    // when the request shown has left the list by then (the panel shows another now), and what
+    // the read throws.
+    void CompletaLista();
+    // Rows sign-in reads before it shows the list: more than any screen shows at once.
+    static constexpr int primeirasLinhas = 100;
     // The id of the request the panel shows; empty when it shows none.
     const QString &idRegistro() const { return m_idRegistro; }
 

@@ -6,11 +6,14 @@
 #include <QAbstractEventDispatcher>
 #include <QEventLoop>
 #include <QMutex>
+#include <QPointer>
 #include <QThread>
 #include <QTimer>
 
 #include <exception>
 #include <thread>
+#include <utility>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -25,7 +28,54 @@ struct Estado {
     QAbstractEventDispatcher *despertador = nullptr;  // the waiting thread's, while it waits
 };
 
+// The waits under way on this thread, and what is to run once they are over.
+struct Esperas {
+    int profundidade = 0;
+    std::vector<std::pair<QPointer<QObject>, std::function<void()>>> adiados;
+};
+
+Esperas &esperas()
+{
+    thread_local Esperas e;
+    return e;
+}
+
+// Counts one wait for as long as it lasts; the outermost one's end lets what was put off run.
+class EmCurso {
+public:
+    EmCurso() { ++esperas().profundidade; }
+    ~EmCurso()
+    {
+        Esperas &e = esperas();
+        if (--e.profundidade > 0 || e.adiados.empty())
+            return;
+        // Through the event loop: the caller of the wait gets its result first, and when it
+        // waits again at once (its next statement), they are put off once more.
+        for (auto &[contexto, depois] : std::exchange(e.adiados, {}))
+            if (QObject *c = contexto.data())
+                QMetaObject::invokeMethod(
+                    c, [c, depois = std::move(depois)]() mutable { Espera::quandoLivre(c, std::move(depois)); },
+                    Qt::QueuedConnection);
+    }
+    EmCurso(const EmCurso &) = delete;
+    EmCurso &operator=(const EmCurso &) = delete;
+};
+
 }  // namespace
+
+bool Espera::emCurso()
+{
+    return esperas().profundidade > 0;
+}
+
+void Espera::quandoLivre(QObject *contexto, std::function<void()> depois)
+{
+    if (!emCurso()) {
+        depois();
+        return;
+    }
+    esperas().adiados.emplace_back(contexto, std::move(depois));
+}
 
 Executor Espera::threadPropria()
 {
@@ -35,6 +85,7 @@ Executor Espera::threadPropria()
 void Espera::aguarda(const Executor &executor, const QString &texto, std::function<void()> job,
                      const std::function<void()> &aoCancelar) const
 {
+    const EmCurso emCurso;
     // Made first: it gives a thread that has never run an event loop its dispatcher.
     QEventLoop loop;
     auto estado = std::make_shared<Estado>();

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+class QObject;
+
 #include <functional>
 #include <memory>
 #include <optional>
@@ -49,6 +51,14 @@ public:
 
     // Runs each job on a thread of its own, which ends with the job.
     static Executor threadPropria();
+
+    // Whether this thread is waiting for a server now (a wait inside another counts once more).
+    static bool emCurso();
+    // Runs `depois` on this thread once no wait is under way on it: at once when none is, else
+    // as soon as the outermost one is over (through the event loop); never when `contexto` has
+    // gone by then. For what arrives on its own while the operator may be waiting for something
+    // else (a list read in the background): it must not change what an awaited call is using.
+    static void quandoLivre(QObject *contexto, std::function<void()> depois);
 
 private:
     void aguarda(const Executor &executor, const QString &texto, std::function<void()> job,

@@ -13,6 +13,7 @@
 
 #include "platform/db/script_runner.h"
 #include "platform/log.h"
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -493,4 +494,104 @@ TEST_F(DbHelpers, EveryCellReadsBackAsTheDriverGaveIt)
     reference = QSqlDatabase();
     QSqlDatabase::removeDatabase(u"referencia"_s);
     db.exec(u"DROP TABLE servico_teste.tipos"_s);
+}
+
+namespace {
+
+// 250 rows; the first stage reads 100 of them, newest id first.
+class EmEtapas : public DbHelpers {
+protected:
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(DbHelpers::SetUp());
+        db.exec(u"INSERT INTO servico_teste.eco (texto) SELECT CONCAT('linha ', seq) FROM seq_1_to_250"_s);
+        QObject::connect(&lista, &ReadOnlyQuery::opened, [this] { ++aberturas; });
+    }
+    // Until the rest has come in (or its read failed).
+    void aguardaORestante()
+    {
+        for (int i = 0; i < 500 && lista.isReadingRest(); ++i)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+        ASSERT_FALSE(lista.isReadingRest());
+    }
+    int idAtual() { return lista.field(u"id"_s).asInteger(); }
+
+    static constexpr auto todas = u"SELECT id, texto FROM eco ORDER BY id DESC;";
+    ReadOnlyQuery lista{connection};
+    int aberturas = 0;
+};
+
+}  // namespace
+
+TEST_F(EmEtapas, TheFirstRowsAtOnceThenTheWholeResultKeepingTheCurrentRow)
+{
+    lista.openInStages(QString::fromUtf16(todas), 100, u"id"_s);
+    EXPECT_EQ(lista.rowCount(), 100);
+    EXPECT_FALSE(lista.isComplete());
+    EXPECT_EQ(lista.statement(), QString::fromUtf16(todas)) << "a reopening reads it all";
+    lista.moveTo(40);
+    const int id = idAtual();
+
+    ASSERT_NO_FATAL_FAILURE(aguardaORestante());
+    EXPECT_TRUE(lista.isComplete());
+    EXPECT_EQ(lista.rowCount(), 250);
+    EXPECT_EQ(idAtual(), id);
+    EXPECT_EQ(aberturas, 2);
+
+    // A result the first stage holds whole reads nothing more.
+    lista.openInStages(u"SELECT id FROM eco WHERE id <= 30 ORDER BY id DESC"_s, 100, u"id"_s);
+    EXPECT_TRUE(lista.isComplete());
+    EXPECT_FALSE(lista.isReadingRest());
+    EXPECT_EQ(lista.rowCount(), 30);
+}
+
+TEST_F(EmEtapas, ACurrentRowGoneMeanwhileGivesWayToTheFirst)
+{
+    lista.openInStages(QString::fromUtf16(todas), 100, u"id"_s);
+    lista.moveTo(5);
+    // The rest is read once the action that opened the list is over: a change before it shows.
+    db.exec(u"DELETE FROM servico_teste.eco WHERE id = %1"_s.arg(idAtual()));
+    ASSERT_NO_FATAL_FAILURE(aguardaORestante());
+    EXPECT_EQ(lista.rowCount(), 249);
+    EXPECT_EQ(lista.currentRow(), 0);
+    EXPECT_EQ(idAtual(), 250);
+}
+
+TEST_F(EmEtapas, CompleteWaitsHereAndAReopeningDropsTheRest)
+{
+    lista.openInStages(QString::fromUtf16(todas), 100, u"id"_s);
+    int fins = 0;
+    QObject::connect(&lista, &ReadOnlyQuery::readingEnded, [&] { ++fins; });
+    lista.complete();  // before the rest has even been asked for
+    EXPECT_TRUE(lista.isComplete());
+    EXPECT_EQ(lista.rowCount(), 250);
+    EXPECT_EQ(fins, 1);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(fins, 1) << "the rest is taken once";
+
+    lista.openInStages(QString::fromUtf16(todas), 100, u"id"_s);
+    lista.open(u"SELECT id FROM eco WHERE id <= 10"_s);
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(lista.rowCount(), 10);
+    EXPECT_TRUE(lista.isComplete());
+    EXPECT_FALSE(lista.isReadingRest());
+}
+
+TEST_F(EmEtapas, AFailedReadOfTheRestLeavesTheFirstRowsAndCompleteReadsItHere)
+{
+    lista.openInStages(QString::fromUtf16(todas), 100, u"id"_s);
+    // The table goes before the rest is read: the read fails and the first rows stay.
+    db.exec(u"RENAME TABLE servico_teste.eco TO servico_teste.eco_fora"_s);
+    ASSERT_NO_FATAL_FAILURE(aguardaORestante());
+    EXPECT_FALSE(lista.isComplete());
+    EXPECT_EQ(lista.rowCount(), 100);
+
+    db.exec(u"RENAME TABLE servico_teste.eco_fora TO servico_teste.eco"_s);
+    lista.moveTo(7);
+    const int id = idAtual();
+    lista.complete();
+    EXPECT_TRUE(lista.isComplete());
+    EXPECT_EQ(lista.rowCount(), 250);
+    EXPECT_EQ(idAtual(), id);
 }

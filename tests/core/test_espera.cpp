@@ -5,8 +5,10 @@
 #include "scripted_wait.h"
 #include "ticker.h"
 
+#include <QCoreApplication>
 #include <QSemaphore>
 #include <QThread>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -126,4 +128,34 @@ TEST(Espera, AWaitInsideAWaitEndsFirstAndEachGetsItsResult)
     EXPECT_GE(indicador.elapsed(), fimInterna);
     ASSERT_EQ(indicador.texts(), QStringList{u"interna"_s}) << "the window of the wait under way";
     EXPECT_GE(indicador.shown().first().until, 0);
+}
+
+TEST(Espera, WhatArrivesDuringAWaitRunsOnlyOnceEveryWaitIsOver)
+{
+    // Something that arrives while the operator waits (a list read in the background) is put off
+    // until the wait, and a wait right after it, are over; never run inside them.
+    const Espera espera;
+    QObject contexto;
+    QStringList ordem;
+    QTimer::singleShot(50, [&] {
+        EXPECT_TRUE(Espera::emCurso());
+        Espera::quandoLivre(&contexto, [&] { ordem << u"chegou"_s; });
+    });
+    espera.executa<int>(Espera::threadPropria(), u"primeira"_s, dorme(200));
+    ordem << u"primeira"_s;
+    espera.executa<int>(Espera::threadPropria(), u"segunda"_s, dorme(100));  // the queued call comes in here
+    ordem << u"segunda"_s;
+    EXPECT_FALSE(Espera::emCurso());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(ordem, (QStringList{u"primeira"_s, u"segunda"_s, u"chegou"_s}));
+
+    // Outside a wait it runs at once; with its context gone, never.
+    Espera::quandoLivre(&contexto, [&] { ordem << u"já"_s; });
+    EXPECT_EQ(ordem.last(), u"já"_s);
+    auto efemero = std::make_unique<QObject>();
+    QTimer::singleShot(20, [&] { Espera::quandoLivre(efemero.get(), [&] { ordem << u"tarde"_s; }); });
+    espera.executa<int>(Espera::threadPropria(), u"terceira"_s, dorme(100));
+    efemero.reset();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(ordem.contains(u"tarde"_s));
 }

@@ -192,6 +192,18 @@ void DbConnection::rollback() noexcept
     m_lostInTransaction = false;
 }
 
+void DbConnection::post(std::function<void(DbSession &)> job)
+{
+    ensureOpen();
+    DbWorker *worker = &this->worker();
+    worker->post([worker, job = std::move(job)] { job(worker->session()); });
+}
+
+void DbConnection::sync()
+{
+    naSessao<bool>([](DbSession &) { return true; }, etapaDeInstrucao(true));
+}
+
 std::shared_ptr<const ResultSet> DbConnection::read(const QString &statement)
 {
     for (int attempt = 1;; ++attempt) {

@@ -70,6 +70,14 @@ public:
     // for an UPDATE). Throws DbError with the server's text, ConnectionError for a lost session.
     int write(const QString &statement);
 
+    // Queues a job on the session without waiting for it (opening the session first when it is
+    // closed; throws like open()): BackgroundRead's. The job gets the session on its thread; it
+    // holds copies of what it uses. What runs on the session afterwards waits behind it.
+    void post(std::function<void(DbSession &)> job);
+    // Waits until every job queued on the session has run, as a read waits (the "Aguarde…"
+    // window; "Cancelar" abandons the session and throws what a cancelled read throws).
+    void sync();
+
     // Where the session goes, as messages name it: "host:port".
     QString address() const;
 

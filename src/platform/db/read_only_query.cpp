@@ -1,10 +1,14 @@
 #include "platform/db/read_only_query.h"
 
+#include "platform/db/background_read.h"
 #include "platform/db/db_connection.h"
 #include "platform/db/result_set.h"
 #include "platform/errors.h"
+#include "platform/espera.h"
+#include "platform/log.h"
 
 #include <QSqlRecord>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -17,6 +21,7 @@ ReadOnlyQuery::~ReadOnlyQuery() = default;
 
 void ReadOnlyQuery::open(const QString &statement)
 {
+    dropRest();
     // A large result is let go before the next one is read: held side by side with the new rows
     // and the driver's own copy of them, it would add a third of the memory a long list takes at
     // its peak. A small one stays readable, and on screen, while the server works.
@@ -38,8 +43,118 @@ void ReadOnlyQuery::open(const QString &statement)
     emit currentRowChanged(m_current);
 }
 
+void ReadOnlyQuery::openInStages(const QString &statement, int firstRows, const QString &keyColumn)
+{
+    // The first rows: the same statement, cut short.
+    QString first = statement.trimmed();
+    while (first.endsWith(u';'))
+        first = first.chopped(1).trimmed();
+    first += QStringLiteral(" LIMIT %1;").arg(firstRows);
+    try {
+        open(first);
+    } catch (...) {
+        m_statement = statement;
+        throw;
+    }
+    m_statement = statement;
+    if (rowCount() < firstRows)
+        return;  // that was all of it
+    m_keyColumn = keyColumn;
+    m_complete = false;
+    m_rest = std::make_unique<BackgroundRead>(m_connection);
+    connect(m_rest.get(), &BackgroundRead::ended, this, &ReadOnlyQuery::restEnded);
+    // Queued once the action that opened the list is over, so that its own statements (the
+    // first request's look-ups) do not wait behind it.
+    QTimer::singleShot(0, m_rest.get(), [this] { Espera::quandoLivre(m_rest.get(), [this] { startRest(); }); });
+}
+
+void ReadOnlyQuery::complete()
+{
+    if (m_complete || !m_rows)
+        return;
+    if (m_rest) {
+        try {
+            if (!m_rest->hasStarted())
+                m_rest->start(m_statement);
+            m_rest->wait();  // restEnded() has run when it returns
+        } catch (...) {
+            m_rest.reset();
+            emit readingEnded();
+            throw;
+        }
+        if (m_complete)
+            return;
+    }
+    // The read in the background failed: the whole statement once more, on this session.
+    replaceRows(m_connection.read(m_statement));
+}
+
+void ReadOnlyQuery::startRest()
+{
+    if (!m_rest || m_rest->hasStarted())
+        return;
+    try {
+        m_rest->start(m_statement);
+    } catch (const AppError &e) {
+        // The session could not be opened again: the first rows stay, and an action that needs
+        // the rest reads it itself.
+        qCWarning(logDb).noquote() << "the whole list could not be read in the background:" << e.message();
+        m_spent = std::move(m_rest);
+        emit readingEnded();
+    }
+}
+
+void ReadOnlyQuery::restEnded()
+{
+    // Kept until the next reading: this runs inside its signal.
+    m_spent = std::move(m_rest);
+    BackgroundRead *rest = m_spent.get();
+    if (rest->hasRows()) {
+        replaceRows(rest->takeRows());
+        return;
+    }
+    qCWarning(logDb).noquote() << "the whole list could not be read in the background:" << rest->error();
+    emit readingEnded();
+}
+
+void ReadOnlyQuery::replaceRows(std::shared_ptr<const ResultSet> rows)
+{
+    const int keyColumn = columnIndex(m_keyColumn);
+    const QVariant key = keyColumn >= 0 && m_current >= 0 ? m_rows->value(m_current, keyColumn) : QVariant();
+    const int before = m_current;
+    m_rows = std::move(rows);
+    m_complete = true;
+    m_current = m_rows->rowCount() > 0 ? 0 : -1;
+    const int newKeyColumn = m_rows->record().indexOf(m_keyColumn);
+    if (!key.isNull() && newKeyColumn >= 0) {
+        // The first rows are those the whole result starts with, but for a change meanwhile.
+        const auto holdsKey = [&](int row) { return m_rows->value(row, newKeyColumn) == key; };
+        if (before < m_rows->rowCount() && holdsKey(before)) {
+            m_current = before;
+        } else {
+            for (int row = 0; row < m_rows->rowCount(); ++row) {
+                if (holdsKey(row)) {
+                    m_current = row;
+                    break;
+                }
+            }
+        }
+    }
+    emit opened();
+    emit currentRowChanged(m_current);
+    emit readingEnded();
+}
+
+void ReadOnlyQuery::dropRest()
+{
+    m_rest.reset();
+    m_spent.reset();
+    m_complete = true;
+}
+
 void ReadOnlyQuery::close()
 {
+    dropRest();
     if (!m_rows)
         return;
     m_rows.reset();

@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 
+class BackgroundRead;
 class DbConnection;
 class ResultSet;
 
@@ -29,6 +30,20 @@ public:
     // (ConnectionError when the session could not be opened or was lost; Cancelled when the
     // operator cancelled the wait); the query is then left closed.
     void open(const QString &statement);
+    // Like open(), for a long result the server orders: reads only its first `firstRows` rows
+    // (the statement with a LIMIT; it must have none of its own), stands on the first and
+    // returns. Once the action that opened it is over, the whole result is read on the same
+    // session in the background (BackgroundRead; statements run meanwhile wait behind it) and
+    // replaces those rows when it comes: opened() again, the row whose `keyColumn` holds what the
+    // current row's did stays current (else the first), currentRowChanged(), readingEnded().
+    // Until then the query is not complete; after a failed read it stays so, with the first rows.
+    // statement() is the whole statement, so a reopening reads it all.
+    void openInStages(const QString &statement, int firstRows, const QString &keyColumn);
+    // Makes the result whole, for an action that needs every row or a current row that will not
+    // change under it: waits for the read under way, or after one that failed reads the whole
+    // statement here, keeping the current row as above. Nothing to do when complete. Throws like
+    // open(), leaving the rows there were (a cancelled wait: the first rows, not complete).
+    void complete();
     void close();
 
     // From this size on (some ten thousand rows of a list), a result is closed before the next
@@ -36,6 +51,10 @@ public:
     static constexpr qsizetype largeResultBytes = qsizetype(8) * 1024 * 1024;
 
     bool isOpen() const { return m_rows != nullptr; }
+    // The rows are the statement's whole result (always, but between the stages of openInStages).
+    bool isComplete() const { return m_complete; }
+    // The rest of the result is being read in the background.
+    bool isReadingRest() const { return m_rest != nullptr; }
     bool isEmpty() const { return rowCount() == 0; }
     int rowCount() const;
     int currentRow() const { return m_current; }  // -1 when closed or empty
@@ -67,10 +86,22 @@ signals:
     void opened();
     void closed();
     void currentRowChanged(int row);
+    // The read of the whole result (openInStages) ended; isComplete() says whether it came.
+    void readingEnded();
 
 private:
+    // The whole result in place of the first rows, the current row kept by its key.
+    void replaceRows(std::shared_ptr<const ResultSet> rows);
+    void startRest();
+    void restEnded();
+    void dropRest();
+
     DbConnection &m_connection;
     std::shared_ptr<const ResultSet> m_rows;  // null while closed
     QString m_statement;
     int m_current = -1;
+    bool m_complete = true;
+    QString m_keyColumn;                      // names a row across the two stages
+    std::unique_ptr<BackgroundRead> m_rest;   // the whole result's read, while under way
+    std::unique_ptr<BackgroundRead> m_spent;  // the read that ended, until the next one
 };
