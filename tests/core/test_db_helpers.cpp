@@ -1,6 +1,7 @@
 #include "data/db_uteis.h"
 #include "data/dm_dados.h"
 #include "database_test.h"
+#include "eventually.h"
 #include "platform/db/db_connection.h"
 #include "platform/db/read_only_query.h"
 #include "platform/db/sql_text.h"
@@ -508,12 +509,7 @@ protected:
         QObject::connect(&lista, &ReadOnlyQuery::opened, [this] { ++aberturas; });
     }
     // Until the rest has come in (or its read failed).
-    void aguardaORestante()
-    {
-        for (int i = 0; i < 500 && lista.isReadingRest(); ++i)
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
-        ASSERT_FALSE(lista.isReadingRest());
-    }
+    void aguardaORestante() { ASSERT_EVENTUALLY(!lista.isReadingRest()); }
     int idAtual() { return lista.field(u"id"_s).asInteger(); }
 
     static constexpr auto todas = u"SELECT id, texto FROM eco ORDER BY id DESC;";
