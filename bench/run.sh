@@ -12,6 +12,10 @@ bash scripts/install-deps.sh
 cmake -S . -B build -DSERVICO_BENCH=ON >/dev/null  # kept in the cache for build.sh
 bash scripts/build.sh bench_lista bench_autorizacao bench_relatorio bench_partida
 status=0
+# The allocator's setting the installed launcher and menu entry give the program
+# (packaging/servico.sh.in).
+MALLOC_MMAP_THRESHOLD_=$(sed -n 's/^set(SERVICO_LIMIAR_MMAP \([0-9]*\))$/\1/p' cmake/InstallDesktop.cmake)
+export MALLOC_MMAP_THRESHOLD_
 
 echo "monthly report written to PDF, 1,000 to 50,000 rows..."
 QT_QPA_PLATFORM=offscreen build/bin/bench_relatorio || status=1

@@ -5,6 +5,8 @@
 set(SERVICO_PASTA "${CMAKE_INSTALL_PREFIX}/${SERVICO_BINDIR}")
 set(SERVICO_ICONE "${CMAKE_INSTALL_PREFIX}/${SERVICO_DATADIR}/icons/hicolor/scalable/apps/servico.svg")
 set(entrada "${CMAKE_INSTALL_PREFIX}/${SERVICO_DATADIR}/applications/servico.desktop")
+# glibc's mmap threshold, fixed at its starting value: see packaging/servico.sh.in.
+set(SERVICO_LIMIAR_MMAP 131072)
 
 if(SERVICO_PARTE STREQUAL "programa")
   configure_file("${SERVICO_MODELOS}/servico.desktop.in" "${SERVICO_GERADOS}/servico.desktop" @ONLY)

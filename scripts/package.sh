@@ -172,7 +172,9 @@ check_installed() {
   desktop-file-validate "$entry" || fail "$entry is not a valid desktop entry"
   grep -qxF 'Name=Autorização de Prestação de Serviços' "$entry" || fail "$entry has another name"
   grep -qxF 'Categories=Office;' "$entry" || fail "$entry is not in the Office category"
-  grep -qxF 'Exec="/opt/servico/bin/servico"' "$entry" || fail "$entry does not start /opt/servico/bin/servico"
+  grep -qxE 'Exec=env MALLOC_MMAP_THRESHOLD_=[0-9]+ "/opt/servico/bin/servico"' "$entry" ||
+    fail "$entry does not start /opt/servico/bin/servico with the allocator's setting"
+  grep -qE '^export MALLOC_MMAP_THRESHOLD_$' /usr/bin/servico || fail "/usr/bin/servico does not set the allocator"
   grep -qxF 'Path=/opt/servico/bin' "$entry" || fail "$entry does not start in /opt/servico/bin"
   [[ -f $(sed -n 's/^Icon=//p' "$entry") ]] || fail "the icon named by $entry is missing"
   echo "package: installed and checked"

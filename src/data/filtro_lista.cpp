@@ -37,7 +37,7 @@ FiltroLista::FiltroLista(ReadOnlyQuery &lista, const Formatos &formatos, CamposL
     m_estado.ordem = Qt::DescendingOrder;
     connect(&m_lista, &ReadOnlyQuery::opened, this, &FiltroLista::abriu);
     connect(&m_lista, &ReadOnlyQuery::closed, this, &FiltroLista::fechou);
-    connect(&m_lista, &ReadOnlyQuery::readingEnded, this, &FiltroLista::publica);
+    connect(&m_lista, &ReadOnlyQuery::completenessChanged, this, &FiltroLista::publica);
     connect(&m_lista, &ReadOnlyQuery::currentRowChanged, this, [this](int row) {
         const int coluna = m_lista.columnIndex(m_campos.id);
         if (row >= 0 && coluna >= 0)

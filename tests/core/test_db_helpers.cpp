@@ -1,11 +1,13 @@
 #include "data/db_uteis.h"
 #include "data/dm_dados.h"
+#include "data/filtro_lista.h"
 #include "database_test.h"
 #include "eventually.h"
 #include "platform/db/db_connection.h"
 #include "platform/db/read_only_query.h"
 #include "platform/db/sql_text.h"
 #include "platform/errors.h"
+#include "platform/formatos.h"
 #include "scripted_dialogs.h"
 #include "scripted_wait.h"
 #include "test_database.h"
@@ -555,15 +557,16 @@ TEST_F(EmEtapas, ACurrentRowGoneMeanwhileGivesWayToTheFirst)
 
 TEST_F(EmEtapas, CompleteWaitsHereAndAReopeningDropsTheRest)
 {
-    lista.openInStages(QString::fromUtf16(todas), 100, u"id"_s);
     int fins = 0;
-    QObject::connect(&lista, &ReadOnlyQuery::readingEnded, [&] { ++fins; });
+    QObject::connect(&lista, &ReadOnlyQuery::completenessChanged, [&] { ++fins; });
+    lista.openInStages(QString::fromUtf16(todas), 100, u"id"_s);
+    EXPECT_EQ(fins, 1) << "the first rows are in, the rest is to come";
     lista.complete();  // before the rest has even been asked for
     EXPECT_TRUE(lista.isComplete());
     EXPECT_EQ(lista.rowCount(), 250);
-    EXPECT_EQ(fins, 1);
+    EXPECT_EQ(fins, 2);
     QCoreApplication::processEvents();
-    EXPECT_EQ(fins, 1) << "the rest is taken once";
+    EXPECT_EQ(fins, 2) << "the rest is taken once";
 
     lista.openInStages(QString::fromUtf16(todas), 100, u"id"_s);
     lista.open(u"SELECT id FROM eco WHERE id <= 10"_s);
@@ -576,12 +579,19 @@ TEST_F(EmEtapas, CompleteWaitsHereAndAReopeningDropsTheRest)
 
 TEST_F(EmEtapas, AFailedReadOfTheRestLeavesTheFirstRowsAndCompleteReadsItHere)
 {
+    // The count line says what is in: the first rows, then that the rest did not come.
+    const Formatos formatos;
+    FiltroLista filtro(lista, formatos,
+                       CamposLista{.id = u"id"_s, .colunas = {u"id"_s}, .singular = u"linha"_s, .plural = u"linhas"_s});
     lista.openInStages(QString::fromUtf16(todas), 100, u"id"_s);
+    EXPECT_EQ(filtro.estado().resumo, u"100 de 100 primeiros linhas · lendo os demais…"_s);
     // The table goes before the rest is read: the read fails and the first rows stay.
     db.exec(u"RENAME TABLE servico_teste.eco TO servico_teste.eco_fora"_s);
     ASSERT_NO_FATAL_FAILURE(aguardaORestante());
     EXPECT_FALSE(lista.isComplete());
     EXPECT_EQ(lista.rowCount(), 100);
+    EXPECT_EQ(filtro.estado().resumo,
+              u"100 de 100 primeiros linhas · a lista não foi lida por inteiro (F5 lê de novo)"_s);
 
     db.exec(u"RENAME TABLE servico_teste.eco_fora TO servico_teste.eco"_s);
     lista.moveTo(7);
@@ -590,4 +600,5 @@ TEST_F(EmEtapas, AFailedReadOfTheRestLeavesTheFirstRowsAndCompleteReadsItHere)
     EXPECT_TRUE(lista.isComplete());
     EXPECT_EQ(lista.rowCount(), 250);
     EXPECT_EQ(idAtual(), id);
+    EXPECT_EQ(filtro.estado().resumo, u"250 de 250 linhas"_s);
 }

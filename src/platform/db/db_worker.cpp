@@ -99,8 +99,6 @@ StatementReply DbSession::exec(const QString &statement, bool rows)
     reply.rowsAffected = query.numRowsAffected();
     if (reply.select && copy) {
         copy->read(query);
-        query.clear();  // the driver's copy goes
-        copy->settle();
         reply.rows = std::move(copy);
     }
     return reply;

@@ -66,6 +66,7 @@ void ReadOnlyQuery::openInStages(const QString &statement, int firstRows, const 
     // Queued once the action that opened the list is over, so that its own statements (the
     // first request's look-ups) do not wait behind it.
     QTimer::singleShot(0, m_rest.get(), [this] { Espera::quandoLivre(m_rest.get(), [this] { startRest(); }); });
+    emit completenessChanged();
 }
 
 void ReadOnlyQuery::complete()
@@ -79,7 +80,7 @@ void ReadOnlyQuery::complete()
             m_rest->wait();  // restEnded() has run when it returns
         } catch (...) {
             m_rest.reset();
-            emit readingEnded();
+            emit completenessChanged();
             throw;
         }
         if (m_complete)
@@ -100,7 +101,7 @@ void ReadOnlyQuery::startRest()
         // the rest reads it itself.
         qCWarning(logDb).noquote() << "the whole list could not be read in the background:" << e.message();
         m_spent = std::move(m_rest);
-        emit readingEnded();
+        emit completenessChanged();
     }
 }
 
@@ -114,7 +115,7 @@ void ReadOnlyQuery::restEnded()
         return;
     }
     qCWarning(logDb).noquote() << "the whole list could not be read in the background:" << rest->error();
-    emit readingEnded();
+    emit completenessChanged();
 }
 
 void ReadOnlyQuery::replaceRows(std::shared_ptr<const ResultSet> rows)
@@ -142,7 +143,7 @@ void ReadOnlyQuery::replaceRows(std::shared_ptr<const ResultSet> rows)
     }
     emit opened();
     emit currentRowChanged(m_current);
-    emit readingEnded();
+    emit completenessChanged();
 }
 
 void ReadOnlyQuery::dropRest()

@@ -35,7 +35,7 @@ public:
     // returns. Once the action that opened it is over, the whole result is read on the same
     // session in the background (BackgroundRead; statements run meanwhile wait behind it) and
     // replaces those rows when it comes: opened() again, the row whose `keyColumn` holds what the
-    // current row's did stays current (else the first), currentRowChanged(), readingEnded().
+    // current row's did stays current (else the first), currentRowChanged(), completenessChanged().
     // Until then the query is not complete; after a failed read it stays so, with the first rows.
     // statement() is the whole statement, so a reopening reads it all.
     void openInStages(const QString &statement, int firstRows, const QString &keyColumn);
@@ -86,8 +86,9 @@ signals:
     void opened();
     void closed();
     void currentRowChanged(int row);
-    // The read of the whole result (openInStages) ended; isComplete() says whether it came.
-    void readingEnded();
+    // isComplete() or isReadingRest() changed: openInStages left the rest to read, or that read
+    // ended (after opened(), when the rows came).
+    void completenessChanged();
 
 private:
     // The whole result in place of the first rows, the current row kept by its key.

@@ -367,15 +367,6 @@ void ResultSet::read(QSqlQuery &query)
         m_data.squeeze();
 }
 
-void ResultSet::settle()
-{
-    // A copy each: the new one takes the room the driver left, the old one's goes back.
-    m_rows = std::vector<qsizetype>(m_rows);
-    m_recurringAt = std::vector<qsizetype>(m_recurringAt);
-    m_recurring = QByteArray(m_recurring.constData(), m_recurring.size());
-    m_data = QByteArray(m_data.constData(), m_data.size());
-}
-
 qsizetype ResultSet::bytes() const
 {
     return m_data.capacity() + m_recurring.capacity()

@@ -23,10 +23,6 @@ public:
     // shared. (Made empty first, so that it can be made before the statement runs: what stays of
     // it then never sits among the memory the driver frees afterwards.)
     void read(QSqlQuery &query);
-    // Once the driver has let its copy go: moves what was made after it into memory of its own
-    // again. Made while the driver's rows were there, it sits above them in the heap, where it
-    // would keep the allocator from giving their room back to the system.
-    void settle();
 
     int rowCount() const { return static_cast<int>(m_rows.size()); }
     int columnCount() const { return m_record.count(); }
