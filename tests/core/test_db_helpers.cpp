@@ -602,3 +602,29 @@ TEST_F(EmEtapas, AFailedReadOfTheRestLeavesTheFirstRowsAndCompleteReadsItHere)
     EXPECT_EQ(idAtual(), id);
     EXPECT_EQ(filtro.estado().resumo, u"250 de 250 linhas"_s);
 }
+
+TEST_F(EmEtapas, CancelarWhileAnActionWaitsForTheRestKeepsTheFirstRows)
+{
+    // The rest is slow (a hundredth of a second for each row below the first hundred); the
+    // operator gives up waiting for it: the first rows stay, and a later completion reads it all.
+    ScriptedWait espera;
+    DbConnection sessao(&espera);
+    sessao.configure(TestDatabase::admin(u"servico_teste"_s));
+    ReadOnlyQuery lenta(sessao);
+    const QString devagar = u"SELECT id, SLEEP(IF(id < 150, 0.01, 0)) AS pausa FROM eco ORDER BY id DESC"_s;
+    lenta.openInStages(devagar, 100, u"id"_s);
+    lenta.moveTo(3);
+    espera.cancelNextAfter(50);
+    EXPECT_THROW(lenta.complete(), Cancelled);
+    EXPECT_FALSE(lenta.isComplete());
+    EXPECT_FALSE(lenta.isReadingRest());
+    EXPECT_EQ(lenta.rowCount(), 100);
+    EXPECT_EQ(lenta.currentRow(), 3);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(lenta.rowCount(), 100) << "the abandoned read never lands";
+
+    lenta.complete();
+    EXPECT_TRUE(lenta.isComplete());
+    EXPECT_EQ(lenta.rowCount(), 250);
+    EXPECT_EQ(lenta.currentRow(), 3);
+}
