@@ -6,6 +6,15 @@
 
 using namespace Qt::StringLiterals;
 
+namespace {
+
+[[noreturn]] void falhou(const QString &descricao, const QString &motivo)
+{
+    throw AppError(u"Não foi possível carregar a biblioteca %1: %2"_s.arg(descricao, motivo));
+}
+
+}  // namespace
+
 BibliotecaSobDemanda::BibliotecaSobDemanda(QString descricao, std::initializer_list<Nome> nomes)
     : m_descricao(std::move(descricao)), m_nomes(nomes)
 {
@@ -25,7 +34,7 @@ void BibliotecaSobDemanda::carrega()
             return;
         motivos << m_biblioteca.errorString();
     }
-    throw AppError(u"Não foi possível carregar a biblioteca %1: %2"_s.arg(m_descricao, motivos.join(u"; "_s)));
+    falhou(m_descricao, motivos.join(u"; "_s));
 }
 
 QFunctionPointer BibliotecaSobDemanda::funcao(const char *simbolo)
@@ -33,5 +42,5 @@ QFunctionPointer BibliotecaSobDemanda::funcao(const char *simbolo)
     carrega();
     if (const QFunctionPointer f = m_biblioteca.resolve(simbolo))
         return f;
-    throw AppError(u"Não foi possível carregar a biblioteca %1: %2"_s.arg(m_descricao, m_biblioteca.errorString()));
+    falhou(m_descricao, m_biblioteca.errorString());
 }
