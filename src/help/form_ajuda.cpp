@@ -37,7 +37,7 @@ FormAjuda::FormAjuda(QWidget *parent) : QWidget(parent, Qt::Window), m_ui(std::m
     QFrame *moldura = PreparaJanela(this, {.nome = u"FormAjuda"_s,
                                            .titulo = u"Ajuda - Autorização de Prestação de Serviços"_s,
                                            .moldura = u"PanelAjuda"_s,
-                                           .tamanho = {760, 560},
+                                           .tamanho = {860, 560},  // the manual's 794-pixel pictures fit
                                            .carrega = [] {},
                                            .apagaAoFechar = true,
                                            .redimensionavel = true});
