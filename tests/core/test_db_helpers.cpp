@@ -581,8 +581,15 @@ TEST_F(EmEtapas, AFailedReadOfTheRestLeavesTheFirstRowsAndCompleteReadsItHere)
 {
     // The count line says what is in: the first rows, then that the rest did not come.
     const Formatos formatos;
-    FiltroLista filtro(lista, formatos,
-                       CamposLista{.id = u"id"_s, .colunas = {u"id"_s}, .singular = u"linha"_s, .plural = u"linhas"_s});
+    const CamposLista campos{.id = u"id"_s,
+                             .colunas = {u"id"_s},
+                             .colunaData = 0,
+                             .busca = {},
+                             .buscaDatas = {},
+                             .valor = {},
+                             .singular = u"linha"_s,
+                             .plural = u"linhas"_s};
+    FiltroLista filtro(lista, formatos, campos);
     lista.openInStages(QString::fromUtf16(todas), 100, u"id"_s);
     EXPECT_EQ(filtro.estado().resumo, u"100 de 100 primeiros linhas · lendo os demais…"_s);
     // The table goes before the rest is read: the read fails and the first rows stay.
