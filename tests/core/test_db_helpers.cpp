@@ -635,3 +635,29 @@ TEST_F(EmEtapas, CancelarWhileAnActionWaitsForTheRestKeepsTheFirstRows)
     EXPECT_EQ(lenta.rowCount(), 250);
     EXPECT_EQ(lenta.currentRow(), 3);
 }
+
+TEST_F(EmEtapas, ARestLeftOnASessionGivenUpIsReadAgainAndNeverLandsAfterwards)
+{
+    // The rest is under way when the operator cancels another wait on the session (which gives
+    // the session up): the action that needs the list then reads it here, and the old read, when
+    // it ends, changes nothing.
+    ScriptedWait espera;
+    DbConnection sessao(&espera);
+    sessao.configure(TestDatabase::admin(u"servico_teste"_s));
+    ReadOnlyQuery lenta(sessao);
+    int leituras = 0;
+    QObject::connect(&lenta, &ReadOnlyQuery::opened, [&] { ++leituras; });
+    lenta.openInStages(u"SELECT id, SLEEP(IF(id < 150, 0.01, 0)) AS pausa FROM eco ORDER BY id DESC"_s, 100, u"id"_s);
+    QCoreApplication::processEvents();  // the rest is asked for
+    ASSERT_TRUE(lenta.isReadingRest());
+    espera.cancelNextAfter(50);
+    EXPECT_THROW(sessao.read(u"SELECT 1"_s), Cancelled);
+
+    lenta.complete();
+    EXPECT_TRUE(lenta.isComplete());
+    EXPECT_EQ(lenta.rowCount(), 250);
+    EXPECT_EQ(leituras, 2);
+    QTest::qWait(2500);  // the abandoned session's read has ended by now
+    EXPECT_EQ(leituras, 2);
+    EXPECT_TRUE(lenta.isComplete());
+}

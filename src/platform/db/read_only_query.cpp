@@ -65,7 +65,8 @@ void ReadOnlyQuery::openInStages(const QString &statement, int firstRows, const 
     connect(m_rest.get(), &BackgroundRead::ended, this, &ReadOnlyQuery::restEnded);
     // Queued once the action that opened the list is over, so that its own statements (the
     // first request's look-ups) do not wait behind it.
-    QTimer::singleShot(0, m_rest.get(), [this] { Espera::quandoLivre(m_rest.get(), [this] { startRest(); }); });
+    BackgroundRead *rest = m_rest.get();
+    QTimer::singleShot(0, rest, [this, rest] { Espera::quandoLivre(rest, [this] { startRest(); }); });
     emit completenessChanged();
 }
 
@@ -85,8 +86,10 @@ void ReadOnlyQuery::complete()
         }
         if (m_complete)
             return;
+        // Still under way on a session given up meanwhile (a cancelled wait): never to land now.
+        m_rest.reset();
     }
-    // The read in the background failed: the whole statement once more, on this session.
+    // The read in the background failed, or will not come: the whole statement once more, here.
     replaceRows(m_connection.read(m_statement));
 }
 
