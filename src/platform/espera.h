@@ -2,13 +2,13 @@
 
 #include <QString>
 
-class QObject;
-
 #include <functional>
 #include <memory>
 #include <optional>
 #include <type_traits>
 #include <utility>
+
+class QObject;
 
 class WaitIndicator;
 
